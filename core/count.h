@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace charcount {
+
+// A count of characters, as the window shows it.
+using Count = std::int32_t;
+
+// How many characters of `text` equal the whole `needle`. Only a needle of
+// exactly one character can be equal to a character; any other gives 0.
+// REQUIRES: text.size() <= the largest Count (the count never exceeds it).
+Count countCharacter(std::string_view text, std::string_view needle);
+
+} // namespace charcount

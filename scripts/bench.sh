@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them; each prints its figures and
+# its ratios against a baseline measured in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHARCOUNT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build"
+
+export QT_QPA_PLATFORM=offscreen
+for b in count_bench load_bench window_bench; do
+    "$build/bench/$b" "$@"
+done
