@@ -1,14 +1,21 @@
 #include "count.h"
 
-#include <algorithm>
+#include "count_kernels.h"
+
+#include <limits>
+#include <stdexcept>
 
 namespace charcount {
 
 Count countCharacter(std::string_view text, std::string_view needle)
 {
+    // A longer text could hold more matches than a Count can tell.
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<Count>::max()))
+        throw std::length_error("Text is too long to count");
     if (needle.size() != 1)
         return 0;
-    return static_cast<Count>(std::count(text.begin(), text.end(), needle[0]));
+    static const detail::CountKernel fastest = detail::runnableCountKernels().back().count;
+    return static_cast<Count>(fastest(text.data(), text.size(), needle.front()));
 }
 
 } // namespace charcount

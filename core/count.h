@@ -10,7 +10,8 @@ using Count = std::int32_t;
 
 // How many characters of `text` equal the whole `needle`. Only a needle of
 // exactly one character can be equal to a character; any other gives 0.
-// REQUIRES: text.size() <= the largest Count (the count never exceeds it).
+// Throws std::length_error when the text is longer than the largest Count,
+// since its count might then not fit.
 Count countCharacter(std::string_view text, std::string_view needle);
 
 } // namespace charcount
