@@ -1,34 +1,121 @@
 #include "load_text_file.h"
 
-#include <cerrno>
+#include "line_breaks.h"
+#include "platform/read_only_file.h"
+
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <string_view>
+#include <system_error>
 
 namespace charcount {
 
+namespace {
+
+// Read in pieces that stay in the processor's cache while they are checked
+// and, where needed, normalised.
+constexpr std::size_t kPiece = 256 * 1024;
+
+const char* const kCapacityExceeded = "Text exceeds memo capacity";
+
+// The name expanded against the current folder, lexically: "." and ".." are
+// resolved as names, symbolic links are not followed.
+std::string fullPath(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return platform::nativeNarrowName(error ? path : full.lexically_normal());
+}
+
+// The message ends the sentence itself (the error box adds the period).
+std::string withoutTrailingPunctuation(std::string reason)
+{
+    while (!reason.empty() && (reason.back() == '.' || static_cast<unsigned char>(reason.back()) <= 32))
+        reason.pop_back();
+    return reason;
+}
+
+// How much to ask of the file next. A regular file is read in pieces up to
+// its reported size and then once more, to see its end (or that it grew);
+// other files, and files that report no size, in whole pieces. Never more
+// than one character past the capacity, which is enough to know it is
+// exceeded.
+std::size_t nextReadSize(std::uint64_t sizeHint, std::uint64_t consumed, std::size_t capacityLeft)
+{
+    std::size_t size = kPiece;
+    if (consumed < sizeHint)
+        size = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, sizeHint - consumed));
+    else if (consumed == sizeHint && sizeHint != 0)
+        size = 1;
+    return capacityLeft < size ? capacityLeft + 1 : size;
+}
+
+// Every lone line break doubles at most, so twice the file's size is all the
+// text can need. Reserved pages that are never written cost no memory, and
+// the text then grows in place, without ever being copied.
+std::size_t initialReservation(std::uint64_t sizeHint, std::size_t capacity)
+{
+    const std::uint64_t largest = std::min<std::uint64_t>(capacity, std::uint64_t{1} << 62);
+    return static_cast<std::size_t>(std::min(sizeHint, largest) * 2 + 2);
+}
+
+Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
+{
+    Text text;
+    text.reserve(initialReservation(file.sizeHint(), capacity));
+    LineBreakNormaliser lineBreaks;
+    std::unique_ptr<char[]> scratch; // for pieces that change, made when first needed
+    std::uint64_t consumed = 0;
+
+    for (;;) {
+        const std::size_t start = text.size();
+        const std::size_t wanted = nextReadSize(file.sizeHint(), consumed, capacity - start);
+        if (text.capacity() < start + 2 * wanted)
+            text.reserve(std::max(start + 2 * wanted, 2 * text.capacity()));
+
+        // Read straight into the text: a piece that needs no change (a file
+        // with CR LF line breaks) is then kept as read.
+        text.resize(start + wanted);
+        const std::size_t got = file.read(text.data() + start, wanted);
+        consumed += got;
+        std::string_view piece(text.data() + start, got);
+        // The text area holds the text as a zero-terminated string.
+        const std::size_t zero = piece.find('\0');
+        piece = piece.substr(0, zero);
+
+        const std::size_t growth = lineBreaks.growth(piece);
+        if (growth == 0) {
+            lineBreaks.keep(piece);
+            text.resize(start + piece.size());
+        } else {
+            if (!scratch)
+                scratch = std::make_unique_for_overwrite<char[]>(kPiece);
+            std::memcpy(scratch.get(), piece.data(), piece.size());
+            text.resize(start + piece.size() + growth);
+            lineBreaks.normalise(std::string_view(scratch.get(), piece.size()), text.data() + start);
+        }
+        if (text.size() > capacity)
+            throw LoadError(kCapacityExceeded);
+        if (got == 0 || zero != std::string_view::npos)
+            break;
+    }
+    text += lineBreaks.finish();
+    if (text.size() > capacity)
+        throw LoadError(kCapacityExceeded);
+    return text;
+}
+
+} // namespace
+
 Text loadTextFile(const std::filesystem::path& path, std::size_t capacity)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw LoadError("Cannot open file \"" + std::filesystem::absolute(path).string() + "\". "
-                        + std::strerror(errno));
-    Text text;
-    char c;
-    char previous = 0;
-    while (in.get(c) && c != '\0') {
-        if (c == '\n' && previous != '\r')
-            text.push_back('\r');
-        if (previous == '\r' && c != '\n')
-            text.push_back('\n');
-        text.push_back(c);
-        previous = c;
+    try {
+        platform::ReadOnlyFile file(path);
+        return readNormalised(file, capacity);
+    } catch (const platform::FileError& error) {
+        throw LoadError("Cannot open file \"" + fullPath(path) + "\". " + withoutTrailingPunctuation(error.what()));
     }
-    if (previous == '\r')
-        text.push_back('\n');
-    if (text.size() > capacity)
-        throw LoadError("Text exceeds memo capacity");
-    return text;
 }
 
 } // namespace charcount

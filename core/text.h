@@ -6,6 +6,18 @@
 
 namespace charcount {
 
+namespace detail {
+
+// Blocks of Text from kHugeBlock bytes on. They start on a 2 MiB boundary and,
+// where the system has transparent huge pages, are backed by them: the first
+// write to fresh 4 KiB pages costs a page fault each (about 2.9 us), which
+// alone would hold a loader into fresh memory near 1.4 GB/s.
+inline constexpr std::size_t kHugeBlock = 4 * 1024 * 1024;
+void* allocateHugeBlock(std::size_t bytes);
+void deallocateHugeBlock(void* block, std::size_t bytes) noexcept;
+
+} // namespace detail
+
 // Storage for Text. Large blocks start on a page boundary: reading a file into
 // a page-aligned destination is several times faster than into one 16 bytes
 // past the boundary, which is where the default allocator puts large blocks.
@@ -23,6 +35,8 @@ struct TextAllocator {
     T* allocate(std::size_t n)
     {
         const std::size_t bytes = n * sizeof(T);
+        if (bytes >= detail::kHugeBlock)
+            return static_cast<T*>(detail::allocateHugeBlock(bytes));
         if (bytes >= kAlignedFrom)
             return static_cast<T*>(::operator new(bytes, std::align_val_t{kPageSize}));
         return static_cast<T*>(::operator new(bytes));
@@ -31,7 +45,9 @@ struct TextAllocator {
     void deallocate(T* p, std::size_t n) noexcept
     {
         const std::size_t bytes = n * sizeof(T);
-        if (bytes >= kAlignedFrom)
+        if (bytes >= detail::kHugeBlock)
+            detail::deallocateHugeBlock(p, bytes);
+        else if (bytes >= kAlignedFrom)
             ::operator delete(p, bytes, std::align_val_t{kPageSize});
         else
             ::operator delete(p, bytes);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+// The little the loader needs of the system's files, one implementation per
+// system: read_only_file_posix.cpp and read_only_file_windows.cpp.
+namespace charcount::platform {
+
+// The system's own description of why a file could not be opened or read, in
+// its native narrow encoding.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file open for reading only, while no other process may hold it open for
+// writing; closed when destroyed. It never waits for data: a pipe or a device
+// gives what it holds at the moment, and then its end.
+class ReadOnlyFile {
+public:
+    // Throws FileError when the file cannot be opened, or when another
+    // process has it open for writing.
+    explicit ReadOnlyFile(const std::filesystem::path& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // The size the system reports for the file: a hint only, since a file
+    // may change while it is read and files under /proc report 0.
+    std::uint64_t sizeHint() const { return sizeHint_; }
+
+    // Reads up to `size` bytes into `into` and returns how many; 0 at the end.
+    // Throws FileError on a read error.
+    std::size_t read(char* into, std::size_t size);
+
+private:
+    std::intptr_t handle_;
+    std::uint64_t sizeHint_ = 0;
+};
+
+// A path in the system's native narrow encoding, as messages show it.
+std::string nativeNarrowName(const std::filesystem::path& path);
+
+} // namespace charcount::platform
