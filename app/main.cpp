@@ -1,0 +1,11 @@
+#include "ui/TApplication.h"
+#include "ui/Unit1.h"
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->Run();
+    return 0;
+}

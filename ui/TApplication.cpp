@@ -1,0 +1,102 @@
+#include "TApplication.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <new>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int /*argc*/, char* argv[])
+    : argv_{argv[0], nullptr}
+    , qt_(argc_, argv_)
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    forms_.clear();
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    title_ = TitleOf(QCoreApplication::applicationFilePath());
+    // The desktop knows the program by its title. No display name is set:
+    // on X11 Qt would append it to every window title.
+    QCoreApplication::setApplicationName(title_);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/charcount.png")));
+
+    // The interface is Russian whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    if (qtTranslations_.load(QStringLiteral("qtbase_ru"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslations_);
+}
+
+void TApplication::Run()
+{
+    if (MainForm_ == nullptr)
+        return;
+    MainForm_->show();
+    QApplication::exec();
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) noexcept
+{
+    try {
+        handler();
+    } catch (...) {
+        if (Application != nullptr)
+            Application->HandleException(std::current_exception());
+    }
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        // Messages of the standard library are not written for the user.
+        ShowException(QStringLiteral("Out of memory"));
+    } catch (const std::exception& e) {
+        ShowException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown error"));
+    }
+}
+
+void TApplication::ShowException(const QString& message) noexcept
+{
+    try {
+        QWidget* owner = QApplication::activeWindow();
+        QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok,
+                        owner != nullptr ? owner : MainForm_);
+        // A message may name a file: its text is shown as it is, never as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    } catch (...) {
+        // Nothing is left to report with: the program goes on.
+    }
+}
+
+QString TApplication::TitleOf(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    name.truncate(name.indexOf(u'.') >= 0 ? name.indexOf(u'.') : name.size());
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString TApplication::ErrorBoxText(QString message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        message += u'.';
+    return message;
+}

@@ -1,0 +1,114 @@
+#include "TForm.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+namespace {
+
+// a * b / c rounded to the nearest integer, halves away from zero.
+int mulDiv(int a, int b, int c)
+{
+    const long long product = static_cast<long long>(a) * b;
+    const long long half = c / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+int intProperty(const QObject& object, const char* name)
+{
+    return object.property(name).toInt();
+}
+
+} // namespace
+
+TForm::TForm(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    // The client area grows with the window but never below its controls' area.
+    setWidgetResizable(true);
+}
+
+int TForm::TextHeightOf(const QFont& font)
+{
+    return QFontMetrics(font).size(Qt::TextSingleLine, QStringLiteral("0")).height();
+}
+
+void TForm::Loaded()
+{
+    const int pixelsPerInch = intProperty(*this, "PixelsPerInch");
+    const int designTextHeight = intProperty(*this, "TextHeight");
+
+    QFont font(property("FontName").toString());
+    font.setPixelSize(mulDiv(-intProperty(*this, "FontHeight"), logicalDpiY(), pixelsPerInch));
+    setFont(font);
+
+    QSize outer = size();
+    const int textHeight = TextHeightOf(font);
+    if (textHeight != designTextHeight) {
+        for (QWidget* control : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect r = control->geometry();
+            control->setGeometry(mulDiv(r.x(), textHeight, designTextHeight),
+                                 mulDiv(r.y(), textHeight, designTextHeight),
+                                 mulDiv(r.width(), textHeight, designTextHeight),
+                                 mulDiv(r.height(), textHeight, designTextHeight));
+        }
+        outer = QSize(mulDiv(outer.width(), textHeight, designTextHeight),
+                      mulDiv(outer.height(), textHeight, designTextHeight));
+    }
+
+    for (QWidget* control : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->installEventFilter(this);
+    FitClientToControls();
+
+    // Qt's size is the client size; the frame is known only once the window
+    // is shown, and then the outer size is made the stored one.
+    move(intProperty(*this, "Left"), intProperty(*this, "Top"));
+    resize(outer);
+    outerSize_ = outer;
+    outerSizePending_ = true;
+}
+
+void TForm::FitClientToControls()
+{
+    QRect covered;
+    for (const QWidget* control : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        covered |= control->geometry();
+    widget()->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        FitClientToControls();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void TForm::ApplyOuterSize()
+{
+    if (!outerSizePending_ || !isWindow())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return;
+    outerSizePending_ = false;
+    resize(outerSize_ - frame);
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    ApplyOuterSize();
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QScrollArea::moveEvent(event);
+    ApplyOuterSize();
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    ApplyOuterSize();
+}

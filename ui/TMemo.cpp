@@ -1,0 +1,105 @@
+#include "TMemo.h"
+
+#include "BusyCursor.h"
+#include "qt_text.h"
+
+#include "core/load_text_file.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <limits>
+
+static_assert(TMemo::Capacity <= static_cast<std::size_t>(std::numeric_limits<int>::max()),
+              "the count of a text at the capacity must fit a Count");
+
+TMemo::TMemo(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int /*charsRemoved*/, int charsAdded) {
+                KeepWithinCodePage(position, charsAdded);
+            });
+}
+
+charcount::Text TMemo::Text() const
+{
+    // The raw text keeps U+00A0 (toPlainText() would make it a space) and
+    // separates paragraphs by U+2029, which is a line break: CR LF.
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return charcount::ui::toText(raw);
+}
+
+std::size_t TMemo::TextLength() const
+{
+    // Every paragraph separator is two characters of the text, CR and LF;
+    // the count includes one separator past the last paragraph.
+    const QTextDocument* doc = document();
+    return static_cast<std::size_t>(doc->characterCount() - 1 + doc->blockCount() - 1);
+}
+
+void TMemo::TLines::LoadFromFile(const std::filesystem::path& path)
+{
+    const BusyCursor busy;
+    const charcount::Text text = charcount::loadTextFile(path, Capacity);
+    if (text.size() == memo_.TextLength() && text == memo_.Text())
+        return;
+    memo_.ReplaceAll(text);
+}
+
+void TMemo::ReplaceAll(const charcount::Text& text)
+{
+    const QString shown = charcount::ui::toQString(text);
+    // Every code of the text has its character: nothing to keep within.
+    replacing_ = true;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(shown);
+    cursor.endEditBlock();
+    replacing_ = false;
+    cursor.movePosition(QTextCursor::Start);
+    setTextCursor(cursor);
+}
+
+void TMemo::KeepWithinCodePage(int position, int charsAdded)
+{
+    if (replacing_ || charsAdded == 0)
+        return;
+    QTextCursor added(document());
+    added.setPosition(position);
+    added.setPosition(position + charsAdded, QTextCursor::KeepAnchor);
+    const QString inserted = added.selectedText();
+    if (charcount::ui::isWithinCodePage(QString(inserted).remove(QChar::ParagraphSeparator)))
+        return;
+
+    // Shift+Enter and pasted text may bring U+2028: a line break of its own
+    // kind that Text has no code for. It becomes an ordinary line break.
+    QTextCursor fix(document());
+    fix.joinPreviousEditBlock();
+    for (qsizetype i = inserted.size(); i-- > 0;) {
+        const QChar ch = inserted[i];
+        if (ch == QChar::ParagraphSeparator)
+            continue;
+        qsizetype first = i;
+        if (ch.isLowSurrogate() && i > 0 && inserted[i - 1].isHighSurrogate())
+            first = i - 1;
+        const QStringView character = QStringView(inserted).sliced(first, i - first + 1);
+        if (charcount::ui::isWithinCodePage(character)) {
+            i = first;
+            continue;
+        }
+        fix.setPosition(position + static_cast<int>(first));
+        fix.setPosition(position + static_cast<int>(i) + 1, QTextCursor::KeepAnchor);
+        fix.insertText(ch == QChar::LineSeparator ? QString(QChar::ParagraphSeparator)
+                                                   : QStringLiteral("?"));
+        i = first;
+    }
+    fix.endEditBlock();
+}

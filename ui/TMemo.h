@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/text.h"
+
+#include <QPlainTextEdit>
+
+#include <cstddef>
+#include <filesystem>
+
+// The text area. Everything the program knows of it goes through this small
+// interface, so that its engine can be replaced by one that holds Text
+// directly. It holds only characters that have a Windows-1251 code: any
+// other becomes '?' as it enters (typing, paste, drop, input method).
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    // The longest text the memo takes, in characters. A Count must hold every
+    // count of it; the figure is set by what a load of that size costs in
+    // memory (see the README).
+    static constexpr std::size_t Capacity = 256 * 1024 * 1024;
+
+    // The memo's lines: loading them from a file replaces the whole text.
+    class TLines {
+    public:
+        explicit TLines(TMemo& memo) : memo_(memo) {}
+
+        // Loads the file with the memo's capacity. When the file's text equals
+        // the memo's, the memo is untouched (cursor, selection, undo history);
+        // otherwise it replaces the whole content in one step that Ctrl+Z undoes.
+        // Throws charcount::LoadError and leaves the memo as it was.
+        void LoadFromFile(const std::filesystem::path& path);
+
+    private:
+        TMemo& memo_;
+    };
+
+    explicit TMemo(QWidget* parent = nullptr);
+
+    // The whole text, every line break CR LF.
+    charcount::Text Text() const;
+
+    TLines& Lines() { return lines_; }
+
+private:
+    void ReplaceAll(const charcount::Text& text);
+    std::size_t TextLength() const;
+    void KeepWithinCodePage(int position, int charsAdded);
+
+    TLines lines_{*this};
+    bool replacing_ = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/text.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <string_view>
+
+// The only crossing between Qt's strings and Text: through the Windows-1251
+// code page, so that every byte the widgets show comes back as the same byte.
+namespace charcount::ui {
+
+QString toQString(std::string_view text);
+
+// A character with no Windows-1251 code becomes '?'.
+Text toText(QStringView text);
+
+// What `text` becomes once it has passed through the code page: the same
+// string, with '?' for every character that has no code (a surrogate pair
+// is one character).
+QString withinCodePage(QStringView text);
+
+// True when every character of `text` has a Windows-1251 code.
+bool isWithinCodePage(QStringView text);
+
+} // namespace charcount::ui
