@@ -26,6 +26,8 @@ struct CountCase {
     Count expected;
 };
 
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+
 class CountCharacter : public testing::TestWithParam<CountCase> {};
 
 TEST_P(CountCharacter, CountsCharactersEqualToTheWholeNeedle)
@@ -149,7 +151,7 @@ TEST_P(CountKernel, CountsEveryByteWhenAllBytesMatch)
 TEST_P(CountKernel, CountsExactlyFromEveryStartOffsetToEveryTailLength)
 {
     std::mt19937 random(866);
-    const char needle = '\xE0';
+    const char needle = '\xFE'; // one of the four values of the text
     for (std::size_t offset = 0; offset < 64; ++offset) {
         for (std::size_t tail = 0; tail < 64; ++tail) {
             for (const std::size_t body : {std::size_t{0}, std::size_t{512}}) {
@@ -188,3 +190,10 @@ TEST(CountKernels, IncludeTheVectorKernelsThisBuildHas)
 
 } // namespace
 } // namespace charcount
+
+namespace charcount::detail {
+void PrintTo(const NamedCountKernel& kernel, std::ostream* out)
+{
+    *out << kernel.name;
+}
+} // namespace charcount::detail

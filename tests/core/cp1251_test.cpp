@@ -114,6 +114,8 @@ struct EncodeCase {
     Text expected;
 };
 
+void PrintTo(const EncodeCase& c, std::ostream* out) { *out << c.name; }
+
 class Cp1251Encode : public testing::TestWithParam<EncodeCase> {};
 
 TEST_P(Cp1251Encode, GivesOneCodeOrOneReplacementPerCharacter)

@@ -21,6 +21,8 @@ struct ResultLineCase {
     std::string digits;
 };
 
+void PrintTo(const ResultLineCase& c, std::ostream* out) { *out << c.name; }
+
 class ResultLine : public testing::TestWithParam<ResultLineCase> {};
 
 TEST_P(ResultLine, IsTheTwoLiteralsAroundTheDecimalCountThenTheNeedle)
