@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <limits>
 
 static_assert(TMemo::Capacity <= static_cast<std::size_t>(std::numeric_limits<int>::max()),
@@ -72,9 +73,11 @@ void TMemo::KeepWithinCodePage(int position, int charsAdded)
 {
     if (replacing_ || charsAdded == 0)
         return;
+    // A change at the end may be reported one past the last character.
+    const int end = std::min(position + charsAdded, document()->characterCount() - 1);
     QTextCursor added(document());
     added.setPosition(position);
-    added.setPosition(position + charsAdded, QTextCursor::KeepAnchor);
+    added.setPosition(end, QTextCursor::KeepAnchor);
     const QString inserted = added.selectedText();
     if (charcount::ui::isWithinCodePage(QString(inserted).remove(QChar::ParagraphSeparator)))
         return;

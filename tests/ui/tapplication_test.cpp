@@ -1,6 +1,12 @@
+#include "modal_closer.h"
 #include "test_main.h"
 
+#include "ui/BusyCursor.h"
+
 #include <QTest>
+
+#include <new>
+#include <stdexcept>
 
 class TApplicationTest : public QObject {
     Q_OBJECT
@@ -13,12 +19,113 @@ private slots:
         QTest::newRow("capitals") << QStringLiteral("/opt/CHARCOUNT.EXE") << QStringLiteral("Charcount");
         QTest::newRow("first period") << QStringLiteral("/x/My.App.Bin") << QStringLiteral("My");
         QTest::newRow("folder with periods") << QStringLiteral("/a.b/c.d/Prog") << QStringLiteral("Prog");
+        QTest::newRow("cyrillic") << QString::fromUtf8("/x/\xD0\xA1\xD0\xA7\xD0\x81\xD0\xA2")
+                                  << QString::fromUtf8("\xD0\xA1\xD1\x87\xD1\x91\xD1\x82");
     }
     void titleIsTheFileNameUpToItsFirstPeriodInLowerCaseAfterTheFirstLetter()
     {
         QFETCH(QString, path);
         QFETCH(QString, title);
         QCOMPARE(TApplication::TitleOf(path), title);
+    }
+
+    void theApplicationIsKnownByTheTitleOfItsExecutable()
+    {
+        QCOMPARE(Application->Title(), QStringLiteral("tapplication_test"));
+        QCOMPARE(QCoreApplication::applicationName(), Application->Title());
+        // A display name would be appended to every window title on X11.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), Application->Title());
+    }
+
+    void errorBoxAddsAPeriodOnlyAfterACharacterAboveThePeriod_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << QStringLiteral("Text exceeds memo capacity")
+                                << QStringLiteral("Text exceeds memo capacity.");
+        QTest::newRow("period") << QStringLiteral("Done.") << QStringLiteral("Done.");
+        QTest::newRow("quote") << QStringLiteral("Cannot open file \"x\"") << QStringLiteral("Cannot open file \"x\"");
+        QTest::newRow("slash, code 47") << QStringLiteral("a/") << QStringLiteral("a/.");
+        QTest::newRow("hyphen, code 45") << QStringLiteral("a-") << QStringLiteral("a-");
+        QTest::newRow("digit") << QStringLiteral("error 5") << QStringLiteral("error 5.");
+        QTest::newRow("cyrillic") << QString::fromUtf8("\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0")
+                                  << QString::fromUtf8("\xD0\xBE\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0.");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void errorBoxAddsAPeriodOnlyAfterACharacterAboveThePeriod()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(TApplication::ErrorBoxText(message), shown);
+    }
+
+    void anExceptionFromAHandlerIsShownInTheErrorBox_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("std::exception") << 0 << QStringLiteral("Something failed.");
+        QTest::newRow("memory exhausted") << 1 << QStringLiteral("Out of memory.");
+        QTest::newRow("not a std::exception") << 2 << QStringLiteral("Unknown error.");
+        QTest::newRow("native encoding") << 3 << QString::fromUtf8("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.");
+    }
+    void anExceptionFromAHandlerIsShownInTheErrorBox()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        const ModalCloser closer;
+        bool after = false;
+        TApplication::Dispatch([kind] {
+            switch (kind) {
+            case 0: throw std::runtime_error("Something failed");
+            case 1: throw std::bad_alloc();
+            case 2: throw 42;
+            default: throw std::runtime_error("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB");
+            }
+        });
+        after = true;
+        QVERIFY(after);
+        QCOMPARE(closer.boxes.size(), std::size_t{1});
+        QCOMPARE(closer.boxes[0].caption, Application->Title());
+        QCOMPARE(closer.boxes[0].text, text);
+        QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void aHandlerThatSucceedsShowsNoBox()
+    {
+        const ModalCloser closer;
+        int runs = 0;
+        TApplication::Dispatch([&runs] { ++runs; });
+        QCOMPARE(runs, 1);
+        QVERIFY(closer.boxes.empty());
+    }
+
+    void errorBoxTextIsShownAsTextNotMarkup()
+    {
+        const ModalCloser closer;
+        TApplication::Dispatch([] { throw std::runtime_error("Cannot open file \"/tmp/<b>x</b>\". No such file"); });
+        QCOMPARE(closer.boxes.size(), std::size_t{1});
+        QCOMPARE(closer.boxes[0].text, QStringLiteral("Cannot open file \"/tmp/<b>x</b>\". No such file."));
+    }
+
+    void busyCursorShowsWhileItLivesAndIsRestoredWhenAnErrorLeaves()
+    {
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        try {
+            const BusyCursor busy;
+            QVERIFY(QApplication::overrideCursor() != nullptr);
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            throw std::runtime_error("fails while busy");
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void qtsOwnDialogsReadRussian()
+    {
+        const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+        QVERIFY2(lookIn != QStringLiteral("Look in:"), qPrintable(lookIn));
+        QVERIFY(lookIn.front().script() == QChar::Script_Cyrillic);
     }
 };
 
