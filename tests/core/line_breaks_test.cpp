@@ -1,0 +1,95 @@
+#include "core/line_breaks.h"
+
+#include "text_comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace charcount {
+namespace {
+
+using testing::repeated;
+using testing::sameText;
+
+// Normalises `text` cut into pieces of the given sizes (the last one repeated
+// to the end), keeping the pieces that need no change as they are, and checks
+// that each piece grows by what growth() said.
+std::string normaliseInPieces(std::string_view text, std::vector<std::size_t> sizes)
+{
+    LineBreakNormaliser normaliser;
+    std::string result;
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < text.size(); ++i) {
+        const std::string_view piece = text.substr(at, sizes[std::min(i, sizes.size() - 1)]);
+        at += piece.size();
+        const std::size_t growth = normaliser.growth(piece);
+        if (growth == 0) {
+            normaliser.keep(piece);
+            result += piece;
+        } else {
+            std::string out(piece.size() + growth, '?');
+            const char* end = normaliser.normalise(piece, out.data());
+            EXPECT_EQ(end, out.data() + out.size()) << "growth " << growth << " of a piece at " << at - piece.size();
+            result += out;
+        }
+    }
+    result += normaliser.finish();
+    return result;
+}
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+class LineBreakNormaliserTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LineBreakNormaliserTest, GivesCrLfWholeAndInAnyPieces)
+{
+    const Case& c = GetParam();
+    EXPECT_TRUE(sameText(normaliseInPieces(c.text, {c.text.size() + 1}), c.expected)) << "in one piece";
+    EXPECT_TRUE(sameText(normaliseInPieces(c.text, {1}), c.expected)) << "one character a piece";
+    EXPECT_TRUE(sameText(normaliseInPieces(c.text, {5, 3, 16, 17}), c.expected)) << "pieces of 5, 3, 16, 17...";
+    for (std::size_t split = 1; split < c.text.size(); ++split)
+        ASSERT_TRUE(sameText(normaliseInPieces(c.text, {split, c.text.size()}), c.expected)) << "split at " << split;
+}
+
+const std::string kLongLine(40, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineBreakNormaliserTest,
+    ::testing::Values(
+        Case{"Empty", "", ""},
+        Case{"NoBreak", "abc", "abc"},
+        Case{"LoneLf", "a\nb", "a\r\nb"},
+        Case{"LoneCr", "a\rb", "a\r\nb"},
+        Case{"CrLfStays", "a\r\nb", "a\r\nb"},
+        Case{"LfCrIsTwoBreaks", "a\n\rb", "a\r\n\r\nb"},
+        Case{"CrCrLfIsTwoBreaks", "a\r\r\nb", "a\r\n\r\nb"},
+        Case{"TrailingLfKept", "a\n", "a\r\n"},
+        Case{"TrailingCrKept", "a\r", "a\r\n"},
+        Case{"TrailingCrLfKept", "a\r\n", "a\r\n"},
+        Case{"OnlyBreaks", "\n\n\r\r\r\n", "\r\n\r\n\r\n\r\n\r\n"},
+        Case{"BreaksAcrossVectorWidths", kLongLine + "\n" + kLongLine + "\r" + kLongLine + "\r\n" + kLongLine,
+             kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine},
+        // More lone breaks than one byte per vector lane can count.
+        Case{"ThousandsOfLoneLfs", repeated("\n", 5000), repeated("\r\n", 5000)},
+        Case{"ThousandsOfLoneCrs", repeated("\r", 5000), repeated("\r\n", 5000)},
+        Case{"ThousandsOfLfCr", repeated("\n\r", 3000), repeated("\r\n", 3001)},
+        Case{"ThousandsOfCrLf", repeated("ab\r\n", 3000), repeated("ab\r\n", 3000)}),
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+
+TEST(LineBreakNormaliser, ChangesNoOtherByteValue)
+{
+    std::string all;
+    for (int code = 0; code < 256; ++code)
+        if (code != '\r' && code != '\n')
+            all += static_cast<char>(code);
+    EXPECT_TRUE(sameText(normaliseInPieces(all, {7}), all));
+}
+
+} // namespace
+} // namespace charcount

@@ -1,0 +1,131 @@
+#include "core/load_text_file.h"
+
+#include "temp_folder.h"
+#include "text_comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace charcount {
+namespace {
+
+using testing::repeated;
+using testing::sameText;
+using testing::TempFolder;
+
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+std::string loadError(const std::filesystem::path& path, std::size_t capacity = kNoLimit)
+{
+    try {
+        loadTextFile(path, capacity);
+    } catch (const LoadError& error) {
+        return error.what();
+    }
+    return "(loaded)";
+}
+
+std::string loaded(const TempFolder& folder, std::string_view content, std::size_t capacity = kNoLimit)
+{
+    return std::string(loadTextFile(folder.write("file.txt", content), capacity));
+}
+
+struct Case {
+    const char* name;
+    std::string content;
+    std::string expected;
+};
+
+class LoadedTextTest : public ::testing::TestWithParam<Case> {
+protected:
+    TempFolder folder_;
+};
+
+TEST_P(LoadedTextTest, IsTheFileWithCrLfBreaksUpToTheFirstZero)
+{
+    EXPECT_TRUE(sameText(loaded(folder_, GetParam().content), GetParam().expected));
+}
+
+// Every code but 0, in order; LF after 9 and CR before 14 are lone breaks.
+std::string codes1To255()
+{
+    std::string codes;
+    for (int code = 1; code < 256; ++code)
+        codes += static_cast<char>(code);
+    return codes;
+}
+std::string codes1To255Normalised()
+{
+    std::string codes = codes1To255();
+    codes.replace(9, 1, "\r\n");                // LF, code 10, after code 9
+    codes.replace(13, 1, "\r\n");               // CR, code 13, before code 14
+    return codes;
+}
+
+// Large enough to be read in several pieces; a break is split across every
+// boundary between pieces of any even size.
+const std::size_t kManyPieces = 600'000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadedTextTest,
+    ::testing::Values(
+        Case{"EmptyFile", "", ""},
+        Case{"LfLines", "one\ntwo\n", "one\r\ntwo\r\n"},
+        Case{"CrLines", "one\rtwo\r", "one\r\ntwo\r\n"},
+        Case{"CrLfLinesUnchanged", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+        Case{"LfCrIsTwoBreaks", "a\n\rb", "a\r\n\r\nb"},
+        Case{"CrCrLfIsTwoBreaks", "a\r\r\nb", "a\r\n\r\nb"},
+        Case{"ZeroByteEndsTheText", std::string("ab\0cd", 5), "ab"},
+        Case{"ZeroByteFirst", std::string("\0ab", 3), ""},
+        Case{"LoneCrBeforeZeroByte", std::string("a\r\0\n", 4), "a\r\n"},
+        Case{"EveryCodeButZero", codes1To255(), codes1To255Normalised()},
+        Case{"CrLfSplitAcrossPieces", "x" + repeated("\r\n", kManyPieces), "x" + repeated("\r\n", kManyPieces)},
+        Case{"LfCrSplitAcrossPieces", repeated("\n\r", kManyPieces), repeated("\r\n", kManyPieces + 1)},
+        Case{"LoneLfsOverManyPieces", repeated("\n", kManyPieces), repeated("\r\n", kManyPieces)},
+        Case{"LoneCrsOverManyPieces", repeated("\r", kManyPieces), repeated("\r\n", kManyPieces)},
+        Case{"OneLoneLfAmongCrLfPieces", repeated("ab\r\n", kManyPieces / 4) + "\n" + repeated("cd\r\n", kManyPieces / 4),
+             repeated("ab\r\n", kManyPieces / 4) + "\r\n" + repeated("cd\r\n", kManyPieces / 4)},
+        Case{"ZeroByteAfterManyPieces", repeated("a", kManyPieces) + std::string(1, '\0') + "b",
+             repeated("a", kManyPieces)}),
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+
+struct CapacityCase {
+    const char* name;
+    std::string content;
+    std::size_t capacity;
+    bool fits;
+};
+
+class CapacityTest : public ::testing::TestWithParam<CapacityCase> {
+protected:
+    TempFolder folder_;
+};
+
+TEST_P(CapacityTest, TextLongerThanTheCapacityIsRefused)
+{
+    const CapacityCase& c = GetParam();
+    const std::filesystem::path file = folder_.write("file.txt", c.content);
+    if (c.fits)
+        EXPECT_EQ(loadTextFile(file, c.capacity).size(), c.capacity);
+    else
+        EXPECT_EQ(loadError(file, c.capacity), "Text exceeds memo capacity");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CapacityTest,
+    ::testing::Values(CapacityCase{"ExactlyFull", "abcd", 4, true},
+                      CapacityCase{"OneOver", "abcde", 4, false},
+                      CapacityCase{"NothingFitsInZero", "a", 0, false},
+                      CapacityCase{"EmptyFitsInZero", "", 0, true},
+                      CapacityCase{"LineBreakFillsIt", "ab\n", 4, true},
+                      CapacityCase{"LineBreakMakesItOver", "abc\n", 4, false},
+                      CapacityCase{"FinalLoneCrMakesItOver", "abc\r", 4, false},
+                      CapacityCase{"ZeroByteCutsItToFit", std::string("abcd\0ef", 7), 4, true},
+                      CapacityCase{"LargeFileExactlyFull", repeated("a\n", 300'000), 900'000, true},
+                      CapacityCase{"LargeFileOneOver", repeated("a\n", 300'000) + "a", 900'000, false}),
+    [](const ::testing::TestParamInfo<CapacityCase>& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace charcount
