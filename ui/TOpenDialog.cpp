@@ -1,31 +1,109 @@
 #include "TOpenDialog.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QMargins>
+#include <QScreen>
+#include <QSettings>
 #include <QWidget>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#endif
+
+namespace {
+
+// Qt's file dialog reads its last folder, history, sidebar and layout from the
+// user's shared Qt settings when it is created and writes them back when it is
+// destroyed. The program keeps no settings and starts in no remembered folder,
+// so Qt's user-scope settings files are looked for below a device file: that
+// path holds nothing, and nothing can be created there, not even by root.
+// Elsewhere Qt keeps these settings in the registry or the preferences
+// database, which this does not reach.
+void keepFileDialogAwayFromSharedSettings()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    static const bool done = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
+// The monitor the dialog is placed on: that of the active window, or of the
+// owning window when no window of the program is active.
+QScreen* monitorFor(QWidget* owner)
+{
+    QWidget* window = QApplication::activeWindow();
+    if (!window && owner)
+        window = owner->window();
+    QScreen* screen = window ? window->screen() : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// The dialog's frame is known only once the window system has decorated it;
+// the owning window's frame is the best estimate before it is shown.
+QMargins frameEstimate(QWidget* owner)
+{
+    if (!owner || !owner->window()->isVisible())
+        return {};
+    const QWidget* window = owner->window();
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+} // namespace
+
+QPoint openDialogPosition(const QRect& monitor, const QSize& dialogOuterSize)
+{
+    return {monitor.left() + (monitor.width() - dialogOuterSize.width()) / 2,
+            monitor.top() + (monitor.height() - dialogOuterSize.height()) / 3};
+}
 
 TOpenDialog::TOpenDialog(QWidget* parent)
     : QObject(parent)
     , owner_(parent)
 {
+    keepFileDialogAwayFromSharedSettings();
 }
 
 bool TOpenDialog::Execute()
 {
+    // Qt's own dialog rather than the desktop's, so that the listing, the
+    // accepted names and the placement are the same on every desktop. AnyFile
+    // with the Open label: one file, and a typed name of a missing file is
+    // accepted without an overwrite question.
     QFileDialog dialog(owner_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!fileName_.isEmpty())
         dialog.selectFile(fileName_);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+
+    dialog.adjustSize();
+    const QSize outer = dialog.size().grownBy(frameEstimate(owner_));
+    dialog.move(openDialogPosition(monitorFor(owner_)->geometry(), outer));
+
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    fileName_ = dialog.selectedFiles().constFirst();
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    fileName_ = chosen.constFirst();
     return true;
 }
 
 std::filesystem::path TOpenDialog::FileName() const
 {
-    const QByteArray native = QFile::encodeName(fileName_);
-    return std::filesystem::path(native.toStdString());
+    // The name goes to the file system as Qt itself would pass it, never
+    // through the text's code page.
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(fileName_).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(fileName_).toStdString());
+#endif
 }

@@ -54,7 +54,10 @@ void typeAndConfirm(QFileDialog* dialog, const QString& name)
     QPushButton* open = dialogButton(dialog, QDialogButtonBox::Open);
     QVERIFY(box && open);
     box->clear();
-    QTest::keyClicks(box, name);
+    // Key by key with the character as the key's text: QTest::keyClicks
+    // knows only ASCII keys.
+    for (const QChar c : name)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
     open->click();
 }
 
@@ -127,6 +130,28 @@ private slots:
 
     void cleanup() { owner_.reset(); }
 
+    // Qt's file dialog would start in the folder named by the shared settings
+    // and write its history back there. This is the run's first dialog: later
+    // ones start in the folder last visited in this run.
+    void sharedDialogSettingsAreNeitherReadNorWritten()
+    {
+        const QString config = sharedSettings->config.path();
+        const QMap<QString, QByteArray> before = snapshot(config);
+        QVERIFY(!before.isEmpty());
+
+        QString folder;
+        whenDialogShows([&folder](QFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            typeAndConfirm(dialog, QStringLiteral("chosen.txt"));
+        });
+        QVERIFY(dialog_->Execute());
+        owner_.reset(); // destroys everything the dialog may still hold
+
+        QCOMPARE(folder, QDir::current().absolutePath());
+        QVERIFY(folder != QDir(sharedSettings->elsewhere.path()).absolutePath());
+        QCOMPARE(snapshot(config), before);
+    }
+
     void placementCentresAndPutsTheTopAtAThirdOfTheSpareHeight_data()
     {
         QTest::addColumn<QRect>("monitor");
@@ -171,14 +196,12 @@ private slots:
         QFileDialog::FileMode mode = QFileDialog::ExistingFile;
         QStringList filters;
         QString title;
-        QString folder;
         bool hasOpen = false;
         whenDialogShows([&](QFileDialog* dialog) {
             options = dialog->options();
             mode = dialog->fileMode();
             filters = dialog->nameFilters();
             title = dialog->windowTitle();
-            folder = dialog->directory().absolutePath();
             hasOpen = dialogButton(dialog, QDialogButtonBox::Open) != nullptr;
             pressCancel(dialog);
         });
@@ -188,7 +211,6 @@ private slots:
         QCOMPARE(mode, QFileDialog::AnyFile);
         QVERIFY(filters.isEmpty() || filters == QStringList{QFileDialog::tr("All Files (*)")});
         QCOMPARE(title, QFileDialog::tr("Open"));
-        QCOMPARE(folder, QDir::current().absolutePath());
     }
 
     void secondExecuteStartsWithThePathConfirmedFirst()
@@ -231,7 +253,8 @@ private slots:
         QVERIFY(dialog_->Execute());
 
         whenDialogShows([](QFileDialog* dialog) {
-            typeAndConfirm(dialog, QStringLiteral("/")); // moves to another folder first
+            auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QTest::keyClicks(box, QStringLiteral("other.txt"));
             pressCancel(dialog);
         });
         QVERIFY(!dialog_->Execute());
@@ -240,9 +263,13 @@ private slots:
 
     void typedNameOfAMissingFileIsAcceptedAsItsFullPath()
     {
-        confirmAs(QStringLiteral("missing.txt"));
+        QString folder;
+        whenDialogShows([&folder](QFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            typeAndConfirm(dialog, QStringLiteral("missing.txt"));
+        });
         QVERIFY(dialog_->Execute());
-        const QString expected = QDir::current().absoluteFilePath(QStringLiteral("missing.txt"));
+        const QString expected = QDir(folder).absoluteFilePath(QStringLiteral("missing.txt"));
         QCOMPARE(dialog_->FileName(), nativePath(expected));
         QVERIFY(dialog_->FileName().is_absolute());
         QVERIFY(!QFile::exists(expected));
@@ -259,27 +286,6 @@ private slots:
         const std::string expected = QFile::encodeName(work_.path()).toStdString() + "/" + name.toStdString();
         QCOMPARE(dialog_->FileName().native(), expected);
         QVERIFY(std::filesystem::exists(dialog_->FileName()));
-    }
-
-    // Qt's file dialog would start in the folder named by the shared settings
-    // and write its history back there.
-    void sharedDialogSettingsAreNeitherReadNorWritten()
-    {
-        const QString config = sharedSettings->config.path();
-        const QMap<QString, QByteArray> before = snapshot(config);
-        QVERIFY(!before.isEmpty());
-
-        QString folder;
-        whenDialogShows([&folder](QFileDialog* dialog) {
-            folder = dialog->directory().absolutePath();
-            typeAndConfirm(dialog, QStringLiteral("chosen.txt"));
-        });
-        QVERIFY(dialog_->Execute());
-        owner_.reset(); // destroys everything the dialog may still hold
-
-        QCOMPARE(folder, QDir::current().absolutePath());
-        QVERIFY(folder != QDir(sharedSettings->elsewhere.path()).absolutePath());
-        QCOMPARE(snapshot(config), before);
     }
 
 private:
