@@ -1,0 +1,142 @@
+#include "test_main.h"
+
+#include "ui/TLabel.h"
+
+#include <QAccessible>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+charcount::Text text(const char* bytes)
+{
+    return charcount::Text(bytes);
+}
+
+// What the label's caption shows, drawn as plain text with no marker rule.
+QImage drawnPlain(const TLabel& label, const QString& shown)
+{
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(label.palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setFont(label.font());
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+    return image;
+}
+
+QImage drawn(TLabel& label)
+{
+    return label.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+class TLabelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void anEmptyLabelIsAsHighAsALineAndAsWideAsASpace()
+    {
+        TLabel label;
+        const QFontMetrics metrics(label.font());
+        QCOMPARE(label.sizeHint(), metrics.size(Qt::TextSingleLine, QStringLiteral(" ")));
+        QCOMPARE(label.sizeHint().height(), metrics.height());
+    }
+
+    void captionMarkersAreTakenOut_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no marker") << QStringLiteral("ab") << QStringLiteral("ab");
+        QTest::newRow("access key") << QStringLiteral("&ab") << QStringLiteral("ab");
+        QTest::newRow("doubled") << QStringLiteral("a&&b") << QStringLiteral("a&b");
+        QTest::newRow("lone trailing") << QStringLiteral("ab&") << QStringLiteral("ab");
+        QTest::newRow("three") << QStringLiteral("&&&x") << QStringLiteral("&x");
+    }
+    void captionMarkersAreTakenOut()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        QCOMPARE(TLabel::withoutAccessKeyMarkers(caption), shown);
+    }
+
+    void setCaptionSizesTheLabelToItsShownTextOnOneLine_data()
+    {
+        QTest::addColumn<QByteArray>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("result line") << QByteArray("\xF2\xE5\xEA\xF1\xF2 17 a")
+                                     << QString::fromUtf8("\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82 17 a");
+        QTest::newRow("access key") << QByteArray("x &y") << QStringLiteral("x y");
+        QTest::newRow("doubled") << QByteArray("x &&y") << QStringLiteral("x &y");
+        QTest::newRow("markup is text") << QByteArray("<b>x</b>") << QStringLiteral("<b>x</b>");
+    }
+    void setCaptionSizesTheLabelToItsShownTextOnOneLine()
+    {
+        QFETCH(QByteArray, caption);
+        QFETCH(QString, shown);
+        TLabel label;
+        label.move(16, 368);
+        label.SetCaption(text(caption.constData()));
+        const QFontMetrics metrics(label.font());
+        QCOMPARE(label.geometry(), QRect(QPoint(16, 368), metrics.size(Qt::TextSingleLine, shown)));
+        // A screen reader reads what is shown.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), shown);
+        QCOMPARE(accessible->role(), QAccessible::StaticText);
+    }
+
+    void theAccessKeyIsDrawnUnderlinedAndItsMarkerNotAtAll()
+    {
+        TLabel marked;
+        marked.SetCaption(text("&Ab"));
+        TLabel plain;
+        plain.SetCaption(text("Ab"));
+        QCOMPARE(marked.size(), plain.size());
+
+        const QImage withKey = drawn(marked);
+        const QImage without = drawnPlain(marked, QStringLiteral("Ab"));
+        QCOMPARE(drawn(plain), without);
+        // The underline is the only difference: below the baseline, under "A".
+        const QFontMetrics metrics(marked.font());
+        int differing = 0;
+        for (int y = 0; y < withKey.height(); ++y) {
+            for (int x = 0; x < withKey.width(); ++x) {
+                if (withKey.pixel(x, y) == without.pixel(x, y))
+                    continue;
+                ++differing;
+                QVERIFY2(y >= metrics.ascent() - 1, qPrintable(QStringLiteral("row %1").arg(y)));
+                QVERIFY2(x <= metrics.horizontalAdvance(u'A'), qPrintable(QStringLiteral("column %1").arg(x)));
+            }
+        }
+        QVERIFY(differing >= metrics.horizontalAdvance(u'A') / 2);
+    }
+
+    void doubledAndTrailingMarkersDrawNoUnderline_data()
+    {
+        QTest::addColumn<QByteArray>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("doubled") << QByteArray("a&&b") << QStringLiteral("a&b");
+        QTest::newRow("lone trailing") << QByteArray("ab&") << QStringLiteral("ab");
+    }
+    void doubledAndTrailingMarkersDrawNoUnderline()
+    {
+        QFETCH(QByteArray, caption);
+        QFETCH(QString, shown);
+        TLabel label;
+        label.SetCaption(text(caption.constData()));
+        QCOMPARE(label.size(), QFontMetrics(label.font()).size(Qt::TextSingleLine, shown));
+        QCOMPARE(drawn(label), drawnPlain(label, shown));
+    }
+
+    void theLabelTakesNoFocus()
+    {
+        TLabel label;
+        QCOMPARE(label.focusPolicy(), Qt::NoFocus);
+        QVERIFY(label.buddy() == nullptr);
+    }
+};
+
+CHARCOUNT_UI_TEST_MAIN(TLabelTest)
+#include "tlabel_test.moc"
