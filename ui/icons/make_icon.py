@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Draws the program's icon, 32 x 32 pixels in 16 colours: a page of text
+under a magnifying glass that shows one letter, the counted character.
+
+Writes charcount.png (4-bit indexed, colour 0 transparent) and charcount.ico
+(4 bits per pixel with a transparency mask, the classic 16-colour icon) beside
+this script. Run it after changing the drawing and commit both files."""
+
+import math
+import struct
+import zlib
+from pathlib import Path
+
+SIZE = 32
+
+# The 16-colour palette of the classic desktop; index 0 is drawn transparent.
+PALETTE = [
+    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
+    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xC0, 0xC0, 0xC0),
+    (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
+    (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
+]
+# In the PNG, whose palette has no room for a mask, black gives its index to
+# transparency and the drawing's black takes the otherwise unused purple slot.
+CLEAR, BLACK, MAROON, NAVY, SILVER, GRAY, RED, AQUA, WHITE = 0, 5, 1, 4, 7, 8, 9, 14, 15
+PNG_PALETTE = [(0, 0, 0)] + PALETTE[1:5] + [(0, 0, 0)] + PALETTE[6:]
+
+# A small Cyrillic a, drawn in the lens.
+LETTER = [
+    ".RRR.",
+    "R...R",
+    "....R",
+    ".RRRR",
+    "R...R",
+    "R..RR",
+    ".RR.R",
+]
+
+
+def draw():
+    px = [[CLEAR] * SIZE for _ in range(SIZE)]
+
+    def put(x, y, c):
+        if 0 <= x < SIZE and 0 <= y < SIZE:
+            px[y][x] = c
+
+    # The page, its top right corner folded over.
+    left, top, right, bottom, fold = 2, 1, 21, 29, 6
+    for y in range(top, bottom + 1):
+        for x in range(left, right + 1):
+            if x - left + (y - top) < 0 or (right - x) + (y - top) < fold:
+                continue
+            edge = x in (left, right) or y in (top, bottom) or (right - x) + (y - top) == fold
+            put(x, y, BLACK if edge else WHITE)
+    for i in range(fold):
+        for j in range(i + 1):
+            put(right - fold + 1 + j, top + i, SILVER if j < i else BLACK)
+    for x in range(right - fold, right + 1):
+        put(x, top + fold, BLACK)
+    for y in range(top, top + fold):
+        put(right - fold, y, BLACK)
+
+    # Lines of text: short words in gray.
+    words = [(4, 3), (8, 4), (4, 5), (10, 4), (4, 2), (7, 5), (13, 3), (4, 6), (11, 3),
+             (4, 4), (9, 2), (12, 5), (4, 3), (8, 6)]
+    rows = [9, 12, 15, 18, 21, 24, 27]
+    k = 0
+    for y in rows:
+        x = 4
+        while x < right - 2 and k < len(words) * 4:
+            w = words[k % len(words)][1]
+            for i in range(w):
+                if x + i < right - 1 and not (y < top + fold + 1 and x + i > right - fold - 2):
+                    put(x + i, y, GRAY)
+            x += w + 1
+            k += 1
+
+    # The magnifying glass: a round lens with a black rim and a maroon handle.
+    cx, cy, r = 20.5, 17.5, 7.0
+    for y in range(SIZE):
+        for x in range(SIZE):
+            d = math.hypot(x + 0.5 - cx - 0.5, y + 0.5 - cy - 0.5)
+            if d <= r - 1.2:
+                put(x, y, WHITE)
+            elif d <= r + 0.3:
+                put(x, y, BLACK)
+    # A glint on the lens.
+    for x, y in [(16, 13), (17, 12), (18, 12), (16, 14)]:
+        put(x, y, AQUA)
+    for j, row in enumerate(LETTER):
+        for i, c in enumerate(row):
+            if c == "R":
+                put(19 + i, 15 + j, RED)
+    for t in range(0, 7):
+        x, y = 25 + t, 23 + t
+        put(x, y, MAROON)
+        put(x - 1, y, BLACK)
+        put(x + 1, y, MAROON)
+        put(x, y + 1, BLACK)
+        put(x + 1, y + 1, BLACK)
+    return px
+
+
+def png(px):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    raw = b"".join(
+        b"\0" + bytes((row[x] << 4) | row[x + 1] for x in range(0, SIZE, 2)) for row in px)
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 4, 3, 0, 0, 0))
+            + chunk(b"PLTE", b"".join(bytes(c) for c in PNG_PALETTE))
+            + chunk(b"tRNS", b"\0")
+            + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def ico(px):
+    # The colour image is 4 bits per pixel with the classic palette, where
+    # black is index 0; the mask (1 bit per pixel, rows padded to 4 bytes)
+    # marks the transparent pixels. Both are stored bottom row first.
+    def colour(c):
+        return 0 if c in (CLEAR, BLACK) else c
+
+    xor = b"".join(bytes((colour(row[x]) << 4) | colour(row[x + 1]) for x in range(0, SIZE, 2))
+                   for row in reversed(px))
+    mask = b""
+    for row in reversed(px):
+        bits = 0
+        for x in range(SIZE):
+            bits = (bits << 1) | (1 if row[x] == CLEAR else 0)
+        mask += struct.pack(">I", bits)
+    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    image = header + palette + xor + mask
+    return (struct.pack("<HHH", 0, 1, 1)
+            + struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+            + image)
+
+
+def main():
+    here = Path(__file__).resolve().parent
+    px = draw()
+    (here / "charcount.png").write_bytes(png(px))
+    (here / "charcount.ico").write_bytes(ico(px))
+
+
+if __name__ == "__main__":
+    main()
