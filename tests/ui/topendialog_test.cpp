@@ -1,3 +1,4 @@
+#include "ui/TApplication.h"
 #include "ui/TOpenDialog.h"
 
 #include <QApplication>
@@ -298,7 +299,8 @@ int main(int argc, char** argv)
 {
     SharedSettings settings; // before anything in Qt reads the user's folders
     sharedSettings = &settings;
-    QApplication app(argc, argv);
+    TApplication application(argc, argv);
+    Application->Initialize();
     TOpenDialogTest test;
     return QTest::qExec(&test, argc, argv);
 }
