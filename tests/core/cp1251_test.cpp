@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <random>
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #if __has_include(<iconv.h>)
 #include <iconv.h>
@@ -93,6 +95,29 @@ TEST(Cp1251, DecodesEveryCodeToItsCharacter)
     EXPECT_EQ(decoded("\xE0\xC0" "a\r\n\xFF"), u"аАa\r\nя");
 }
 
+// Runs of ASCII and А..я are decoded sixteen codes at a time; every other code,
+// wherever it falls in such a group, must come out as the table says.
+TEST(Cp1251, DecodesLongMixedTextAsCodeByCode)
+{
+    std::mt19937 random(866);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> common(0, 0xBF); // mapped to 0x00..0x7F and 0xC0..0xFF
+    std::uniform_int_distribution<int> rare(0x80, 0xBF);
+    for (const int rarePercent : {0, 1, 10, 50}) {
+        for (std::size_t length = 0; length < 70; ++length) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) {
+                const int c = common(random);
+                text.push_back(static_cast<char>(percent(random) < rarePercent ? rare(random) : c < 0x80 ? c : c + 0x40));
+            }
+            std::u16string expected;
+            for (const char c : text)
+                expected.push_back(toUnicode(static_cast<unsigned char>(c)));
+            EXPECT_EQ(decoded(text), expected) << rarePercent << "% rare, length " << length;
+        }
+    }
+}
+
 TEST(Cp1251, ZeroIsTheCodeOfU0000)
 {
     EXPECT_EQ(toUnicode(0), u'\0');
@@ -136,6 +161,53 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"LoneLowSurrogate", std::u16string{0xDE00, u'b'}, '?', "?b"},
                     EncodeCase{"LowBeforeHighIsNoPair", std::u16string{0xDE00, 0xD83D}, '?', "??"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// One character at a time, as the table says: what encode must give however
+// it groups the units.
+Text encodeCharByChar(std::u16string_view text, char replacement)
+{
+    Text out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            out.push_back(replacement);
+            ++i;
+            continue;
+        }
+        const auto code = fromUnicode(u);
+        out.push_back(code ? static_cast<char>(*code) : replacement);
+    }
+    return out;
+}
+
+// Long runs of ASCII and А..я are encoded eight units at a time; the other
+// characters, pairs split across such a group included, must come out alike.
+TEST(Cp1251, EncodesLongMixedTextAsCharacterByCharacter)
+{
+    using namespace std::string_literals;
+    const std::vector<std::u16string> rare = {
+        u"\0"s, u"ё", u"Ё", u"«", u"»", u"—", u"№", u"€", u"\u0098", u"\u00A0", u"中", u"\uFFFF", u"\U0001F600",
+        std::u16string(1, char16_t{0xD83D}), std::u16string(1, char16_t{0xDE00}),
+    };
+    std::mt19937 random(1251);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> letter(0x0410, 0x044F);
+    std::uniform_int_distribution<int> ascii(0x00, 0x7F);
+    std::uniform_int_distribution<std::size_t> pick(0, rare.size() - 1);
+    for (const int rarePercent : {0, 1, 10, 50}) {
+        for (std::size_t length = 0; length < 70; ++length) {
+            std::u16string text;
+            while (text.size() < length) {
+                const int p = percent(random);
+                if (p < rarePercent)
+                    text += rare[pick(random)];
+                else
+                    text.push_back(static_cast<char16_t>(p % 2 ? letter(random) : ascii(random)));
+            }
+            EXPECT_EQ(encode(text), encodeCharByChar(text, '?')) << rarePercent << "% rare, length " << length;
+        }
+    }
+}
 
 template <Utf8Literal S>
 concept EncodableLiteral = requires { typename std::integral_constant<std::size_t, literal<S>().size()>; };
