@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
+#include <tuple>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
@@ -28,46 +29,62 @@ std::size_t disagreements(const char* p, std::size_t pairs)
     std::size_t count = 0;
     std::size_t i = 0;
 #if defined(CHARCOUNT_LINE_BREAKS_SSE2)
+    constexpr std::size_t kWidth = 16;
+    constexpr std::size_t kStep = 4 * kWidth;
     const __m128i cr = _mm_set1_epi8(kCR);
     const __m128i lf = _mm_set1_epi8(kLF);
     const __m128i zero = _mm_setzero_si128();
-    while (pairs - i >= 16) {
+    const auto differ = [&](std::size_t at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+        return _mm_xor_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf));
+    };
+    __m128i totals = zero;
+    while (pairs - i >= kStep) {
         // Each lane counts at most one per step; 255 steps fill a byte.
-        const std::size_t steps = std::min<std::size_t>((pairs - i) / 16, 255);
-        __m128i lanes = zero;
-        for (std::size_t s = 0; s < steps; ++s, i += 16) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-            const __m128i differ = _mm_xor_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf));
-            lanes = _mm_sub_epi8(lanes, differ);
+        const std::size_t end = i + std::min<std::size_t>((pairs - i) / kStep, 255) * kStep;
+        __m128i a = zero, b = zero, c = zero, d = zero;
+        for (; i < end; i += kStep) {
+            a = _mm_sub_epi8(a, differ(i));
+            b = _mm_sub_epi8(b, differ(i + kWidth));
+            c = _mm_sub_epi8(c, differ(i + 2 * kWidth));
+            d = _mm_sub_epi8(d, differ(i + 3 * kWidth));
         }
-        const __m128i sums = _mm_sad_epu8(lanes, zero);
-        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums))
-                 + static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+        totals = _mm_add_epi64(totals, _mm_add_epi64(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)));
+        totals = _mm_add_epi64(totals, _mm_add_epi64(_mm_sad_epu8(c, zero), _mm_sad_epu8(d, zero)));
     }
+    alignas(16) std::uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), totals);
+    count = static_cast<std::size_t>(lanes[0] + lanes[1]);
 #endif
     for (; i < pairs; ++i)
         count += (p[i] == kCR) != (p[i + 1] == kLF);
     return count;
 }
 
-// The first CR or LF in [p, end), or end.
-const char* findBreak(const char* p, const char* end)
+// Copies the characters of [p, end) up to the first CR or LF to `out`;
+// returns where it stopped in both. Whole 16-byte blocks are stored even
+// when a line break ends the run inside one: the rest of the block is
+// written over by what follows, and it stays within the room normalise()
+// requires, since at least 16 characters of the piece are still to come.
+std::pair<const char*, char*> copyToBreak(const char* p, const char* end, char* out)
 {
 #if defined(CHARCOUNT_LINE_BREAKS_SSE2)
     const __m128i cr = _mm_set1_epi8(kCR);
     const __m128i lf = _mm_set1_epi8(kLF);
-    for (; end - p >= 16; p += 16) {
+    for (; end - p >= 16; p += 16, out += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
         const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-        if (mask != 0)
-            return p + std::countr_zero(static_cast<unsigned>(mask));
+        if (mask != 0) {
+            const int run = std::countr_zero(static_cast<unsigned>(mask));
+            return {p + run, out + run};
+        }
     }
 #endif
-    for (; p != end; ++p)
-        if (*p == kCR || *p == kLF)
-            return p;
-    return end;
+    for (; p != end && *p != kCR && *p != kLF; ++p, ++out)
+        *out = *p;
+    return {p, out};
 }
 
 } // namespace
@@ -92,10 +109,7 @@ char* LineBreakNormaliser::normalise(std::string_view piece, char* out)
                 ++p;
             continue;
         }
-        const char* const lineBreak = findBreak(p, end);
-        std::memcpy(out, p, static_cast<std::size_t>(lineBreak - p));
-        out += lineBreak - p;
-        p = lineBreak;
+        std::tie(p, out) = copyToBreak(p, end, out);
         if (p == end)
             break;
         *out++ = kCR;
