@@ -157,7 +157,7 @@ int main()
     std::printf("Counting one letter in Windows-1251 text; ratios are to the vector byte sum.\n");
     const double inCache = compareOnBuffer("1 MiB", std::size_t{1} << 20, 31, 64);
     const double mid = compareOnBuffer("64 MiB", std::size_t{64} << 20, 15, 1);
-    const double large = compareOnBuffer("1 GiB", std::size_t{1} << 30, 5, 1);
+    const double large = compareOnBuffer("1 GiB", std::size_t{1} << 30, 9, 1);
     std::printf("\ncountCharacter / read limit: 1 MiB %.2fx, 64 MiB %.2fx, 1 GiB %.2fx (goal: at most 1.25x on 64 MiB "
                 "and 1 GiB)\n",
                 inCache, mid, large);
