@@ -97,7 +97,7 @@ TEST(CountCharacter, RefusesTextLongerThanTheLargestCount)
 }
 #endif
 
-// --- The kernels: every one this processor runs against the plain loop. ---
+// --- The kernels: every one this processor runs, checked byte by byte. ---
 
 class CountKernel : public testing::TestWithParam<detail::NamedCountKernel> {
 protected:
@@ -105,9 +105,13 @@ protected:
     {
         return GetParam().count(text.data(), text.size(), needle);
     }
-    static std::size_t plain(std::string_view text, char needle)
+    // The reference every kernel, the plain one included, must agree with.
+    static std::size_t byteByByte(std::string_view text, char needle)
     {
-        return detail::countBytePlain(text.data(), text.size(), needle);
+        std::size_t matches = 0;
+        for (const char c : text)
+            matches += c == needle ? 1 : 0;
+        return matches;
     }
 };
 
@@ -120,14 +124,14 @@ std::string randomBytes(std::size_t size, std::mt19937& random, int distinctValu
     return bytes;
 }
 
-TEST_P(CountKernel, AgreesWithThePlainLoopOnRandomData)
+TEST_P(CountKernel, AgreesWithAByteByByteCountOnRandomData)
 {
     std::mt19937 random(1251);
     for (const int distinctValues : {2, 3, 17, 256}) {
         const std::string text = randomBytes(100'000, random, distinctValues);
         for (const int needle : {0x00, 0x01, 0x7F, 0x80, 0xE0, 0xFE, 0xFF}) {
             const char c = static_cast<char>(needle);
-            EXPECT_EQ(count(text, c), plain(text, c)) << distinctValues << " values, needle " << needle;
+            EXPECT_EQ(count(text, c), byteByByte(text, c)) << distinctValues << " values, needle " << needle;
         }
     }
 }
@@ -160,7 +164,7 @@ TEST_P(CountKernel, CountsExactlyFromEveryStartOffsetToEveryTailLength)
                 const std::string text = randomBytes(length, random, 4);
                 std::copy(text.begin(), text.end(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
                 const std::string_view view(buffer.data() + offset, length);
-                ASSERT_EQ(count(view, needle), plain(view, needle)) << "offset " << offset << ", length " << length;
+                ASSERT_EQ(count(view, needle), byteByByte(view, needle)) << "offset " << offset << ", length " << length;
             }
         }
     }
