@@ -63,21 +63,39 @@ std::size_t disagreements(const char* p, std::size_t pairs)
 }
 
 // Copies the characters of [p, end) up to the first CR or LF to `out`;
-// returns where it stopped in both. Whole 16-byte blocks are stored even
-// when a line break ends the run inside one: the rest of the block is
-// written over by what follows, and it stays within the room normalise()
-// requires, since at least 16 characters of the piece are still to come.
+// returns where it stopped in both. Whole blocks are stored even when a line
+// break ends the run inside one: the rest of the block is written over by
+// what follows, and it stays within the room normalise() requires, since at
+// least a block's worth of the piece is still to come.
 std::pair<const char*, char*> copyToBreak(const char* p, const char* end, char* out)
 {
 #if defined(CHARCOUNT_LINE_BREAKS_SSE2)
     const __m128i cr = _mm_set1_epi8(kCR);
     const __m128i lf = _mm_set1_epi8(kLF);
+    const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const auto store = [](char* at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes); };
+    const auto breaks = [&](__m128i bytes) { return _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)); };
+    const auto mask = [](__m128i lanes) { return static_cast<std::uint64_t>(_mm_movemask_epi8(lanes)); };
+    // Four vectors a step: lines of ordinary text are mostly longer than that.
+    for (; end - p >= 64; p += 64, out += 64) {
+        const __m128i a = load(p), b = load(p + 16), c = load(p + 32), d = load(p + 48);
+        store(out, a);
+        store(out + 16, b);
+        store(out + 32, c);
+        store(out + 48, d);
+        const __m128i breaksA = breaks(a), breaksB = breaks(b), breaksC = breaks(c), breaksD = breaks(d);
+        if (mask(_mm_or_si128(_mm_or_si128(breaksA, breaksB), _mm_or_si128(breaksC, breaksD))) != 0) {
+            const std::uint64_t all =
+                mask(breaksA) | mask(breaksB) << 16 | mask(breaksC) << 32 | mask(breaksD) << 48;
+            const int run = std::countr_zero(all);
+            return {p + run, out + run};
+        }
+    }
     for (; end - p >= 16; p += 16, out += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-        if (mask != 0) {
-            const int run = std::countr_zero(static_cast<unsigned>(mask));
+        const __m128i bytes = load(p);
+        store(out, bytes);
+        if (const std::uint64_t found = mask(breaks(bytes)); found != 0) {
+            const int run = std::countr_zero(found);
             return {p + run, out + run};
         }
     }

@@ -4,8 +4,6 @@
 #include "platform/read_only_file.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -65,7 +63,11 @@ Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
     Text text;
     text.reserve(initialReservation(file.sizeHint(), capacity));
     LineBreakNormaliser lineBreaks;
-    std::unique_ptr<char[]> scratch; // for pieces that change, made when first needed
+    // Pieces are read straight into the text, so that a file that needs no
+    // change (CR LF line breaks) is kept as read. Once a piece needs changes,
+    // the file most likely has LF or CR line breaks throughout, and the
+    // pieces from then on are read aside, to be normalised into the text.
+    Text aside;
     std::uint64_t consumed = 0;
 
     for (;;) {
@@ -74,26 +76,32 @@ Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
         if (text.capacity() < start + 2 * wanted)
             text.reserve(std::max(start + 2 * wanted, 2 * text.capacity()));
 
-        // Read straight into the text: a piece that needs no change (a file
-        // with CR LF line breaks) is then kept as read.
-        text.resize(start + wanted);
-        const std::size_t got = file.read(text.data() + start, wanted);
+        std::size_t got;
+        std::string_view piece;
+        if (aside.empty()) {
+            text.resize(start + wanted);
+            got = file.read(text.data() + start, wanted);
+            piece = std::string_view(text.data() + start, got);
+        } else {
+            got = file.read(aside.data(), wanted);
+            piece = std::string_view(aside.data(), got);
+        }
         consumed += got;
-        std::string_view piece(text.data() + start, got);
         // The text area holds the text as a zero-terminated string.
         const std::size_t zero = piece.find('\0');
         piece = piece.substr(0, zero);
 
         const std::size_t growth = lineBreaks.growth(piece);
-        if (growth == 0) {
+        if (growth == 0 && aside.empty()) {
             lineBreaks.keep(piece);
             text.resize(start + piece.size());
         } else {
-            if (!scratch)
-                scratch = std::make_unique_for_overwrite<char[]>(kPiece);
-            std::memcpy(scratch.get(), piece.data(), piece.size());
+            if (aside.empty()) {
+                aside.resize(kPiece);
+                piece = std::string_view(aside.data(), piece.copy(aside.data(), piece.size()));
+            }
             text.resize(start + piece.size() + growth);
-            lineBreaks.normalise(std::string_view(scratch.get(), piece.size()), text.data() + start);
+            lineBreaks.normalise(piece, text.data() + start);
         }
         if (text.size() > capacity)
             throw LoadError(kCapacityExceeded);
