@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     fontconfig fonts-dejavu-core
     xvfb xauth
+    xdotool imagemagick
 )
 
 missing=()
