@@ -44,6 +44,9 @@ void TApplication::Run()
     if (MainForm_ == nullptr)
         return;
     MainForm_->show();
+    // As a shown main window is on the desktops the program is written for,
+    // also where no window manager activates new windows (a bare X server).
+    MainForm_->activateWindow();
     QApplication::exec();
 }
 

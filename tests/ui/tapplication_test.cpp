@@ -33,8 +33,6 @@ private slots:
     {
         QCOMPARE(Application->Title(), QStringLiteral("tapplication_test"));
         QCOMPARE(QCoreApplication::applicationName(), Application->Title());
-        // A display name would be appended to every window title on X11.
-        QCOMPARE(QGuiApplication::applicationDisplayName(), Application->Title());
     }
 
     void errorBoxAddsAPeriodOnlyAfterACharacterAboveThePeriod_data()

@@ -72,6 +72,7 @@ private slots:
     {
         form_ = std::make_unique<TForm1>();
         form_->show();
+        form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
     void cleanup() { form_.reset(); }

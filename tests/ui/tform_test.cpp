@@ -1,0 +1,85 @@
+#include "test_main.h"
+
+#include "ui/TForm.h"
+
+#include <QTest>
+
+namespace {
+
+// A form laid out as a stored layout would give it: one control on the
+// client area, the window's outer size, and the font the layout names.
+class LaidOutForm : public TForm {
+public:
+    LaidOutForm(const QString& fontName, int fontHeight)
+    {
+        setProperty("Left", 192);
+        setProperty("Top", 115);
+        setProperty("FontName", fontName);
+        setProperty("FontHeight", fontHeight);
+        setProperty("PixelsPerInch", 96);
+        setProperty("TextHeight", 13);
+        resize(550, 475);
+        auto* client = new QWidget;
+        control = new QWidget(client);
+        control->setGeometry(112, 328, 97, 25);
+        setWidget(client);
+        Loaded();
+    }
+
+    QWidget* control;
+};
+
+} // namespace
+
+class TFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theFontIsScaledByTheScreensPixelsPerInch()
+    {
+        const LaidOutForm form(QStringLiteral("DejaVu Sans"), -11);
+        QCOMPARE(form.logicalDpiY(), 96);
+        QCOMPARE(form.font().pixelSize(), 11);
+        QCOMPARE(form.control->font(), form.font());
+    }
+
+    void positionsAndSizesFollowTheTextHeightOfTheFont_data()
+    {
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<bool>("designHeight");
+        QTest::newRow("text height 13: as stored") << -11 << true;
+        QTest::newRow("another text height: scaled") << -22 << false;
+    }
+    void positionsAndSizesFollowTheTextHeightOfTheFont()
+    {
+        QFETCH(int, fontHeight);
+        QFETCH(bool, designHeight);
+        QFont probe(QStringLiteral("DejaVu Sans"));
+        probe.setPixelSize(-fontHeight);
+        const int h = TForm::TextHeightOf(probe);
+        if (designHeight && h != 13)
+            QSKIP("DejaVu Sans (fonts-dejavu-core) at 11 pixels is not 13 pixels high here");
+        QCOMPARE(h == 13, designHeight);
+
+        LaidOutForm form(QStringLiteral("DejaVu Sans"), fontHeight);
+        auto scale = [h](int v) { return (v * h + 6) / 13; };
+        QCOMPARE(form.control->geometry(), QRect(scale(112), scale(328), scale(97), scale(25)));
+        QCOMPARE(form.size(), QSize(scale(550), scale(475)));
+        // The window's place on the screen is not a layout size.
+        QCOMPARE(form.pos(), QPoint(192, 115));
+        if (designHeight)
+            QCOMPARE(form.control->geometry(), QRect(112, 328, 97, 25));
+    }
+
+    void theClientAreaCoversEveryControlAndFollowsThem()
+    {
+        LaidOutForm form(QStringLiteral("DejaVu Sans"), -11);
+        QCOMPARE(form.widget()->minimumSize(), QSize(112 + 97, 328 + 25));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.control->resize(500, 500);
+        QCOMPARE(form.widget()->minimumSize(), QSize(112 + 500, 328 + 500));
+    }
+};
+
+CHARCOUNT_UI_TEST_MAIN(TFormTest)
+#include "tform_test.moc"
