@@ -149,7 +149,7 @@ void run(const char* title, const char* lineEnd, double goal)
                  [&] {
                      void* fresh = charcount::detail::allocateHugeBlock(size);
                      sink = readWhole(file.path(), static_cast<char*>(fresh), size);
-                     charcount::detail::deallocateHugeBlock(fresh, size);
+                     charcount::detail::deallocateHugeBlock(fresh);
                  }},
                 {"loadTextFile", [&] { sink = charcount::loadTextFile(file.path(), kNoLimit).size(); }},
             },

@@ -23,9 +23,9 @@ void* allocateHugeBlock(std::size_t bytes)
     return block;
 }
 
-void deallocateHugeBlock(void* block, std::size_t bytes) noexcept
+void deallocateHugeBlock(void* block) noexcept
 {
-    ::operator delete(block, bytes, kHugePageAlignment);
+    ::operator delete(block, kHugePageAlignment);
 }
 
 } // namespace charcount::detail

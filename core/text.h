@@ -14,7 +14,7 @@ namespace detail {
 // alone would hold a loader into fresh memory near 1.4 GB/s.
 inline constexpr std::size_t kHugeBlock = 4 * 1024 * 1024;
 void* allocateHugeBlock(std::size_t bytes);
-void deallocateHugeBlock(void* block, std::size_t bytes) noexcept;
+void deallocateHugeBlock(void* block) noexcept;
 
 } // namespace detail
 
@@ -46,11 +46,12 @@ struct TextAllocator {
     {
         const std::size_t bytes = n * sizeof(T);
         if (bytes >= detail::kHugeBlock)
-            detail::deallocateHugeBlock(p, bytes);
+            detail::deallocateHugeBlock(p);
+        // Unsized: clang provides the sized forms only with -fsized-deallocation.
         else if (bytes >= kAlignedFrom)
-            ::operator delete(p, bytes, std::align_val_t{kPageSize});
+            ::operator delete(p, std::align_val_t{kPageSize});
         else
-            ::operator delete(p, bytes);
+            ::operator delete(p);
     }
 
     friend bool operator==(const TextAllocator&, const TextAllocator&) = default;
