@@ -1,6 +1,7 @@
 #include "load_text_file.h"
 
 #include "line_breaks.h"
+#include "open_error_message.h"
 #include "platform/read_only_file.h"
 
 #include <algorithm>
@@ -24,14 +25,6 @@ std::string fullPath(const std::filesystem::path& path)
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     return platform::nativeNarrowName(error ? path : full.lexically_normal());
-}
-
-// The message ends the sentence itself (the error box adds the period).
-std::string withoutTrailingPunctuation(std::string reason)
-{
-    while (!reason.empty() && (reason.back() == '.' || static_cast<unsigned char>(reason.back()) <= 32))
-        reason.pop_back();
-    return reason;
 }
 
 // How much to ask of the file next. A regular file is read in pieces up to
@@ -122,7 +115,7 @@ Text loadTextFile(const std::filesystem::path& path, std::size_t capacity)
         platform::ReadOnlyFile file(path);
         return readNormalised(file, capacity);
     } catch (const platform::FileError& error) {
-        throw LoadError("Cannot open file \"" + fullPath(path) + "\". " + withoutTrailingPunctuation(error.what()));
+        throw LoadError(openErrorMessage(fullPath(path), error.what()));
     }
 }
 

@@ -1,0 +1,34 @@
+#include "core/open_error_message.h"
+
+#include <gtest/gtest.h>
+
+namespace charcount {
+namespace {
+
+struct Case {
+    const char* name;
+    const char* reason;
+    const char* shown;
+};
+
+class OpenErrorMessageTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OpenErrorMessageTest, NamesTheFileAndEndsTheReasonWithoutPunctuation)
+{
+    EXPECT_EQ(openErrorMessage("/home/u/a.txt", GetParam().reason),
+              std::string("Cannot open file \"/home/u/a.txt\". ") + GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenErrorMessageTest,
+    ::testing::Values(Case{"PlainReason", "No such file or directory", "No such file or directory"},
+                      Case{"SystemTextWithPeriodAndLineBreak", "Access is denied.\r\n", "Access is denied"},
+                      Case{"PeriodsAndSpacesInterleaved", "Odd . .\t. ", "Odd"},
+                      Case{"ControlCharactersAtTheEnd", "Bad\x01\x1F", "Bad"},
+                      Case{"PeriodsInsideKept", "Version 1.0 failed", "Version 1.0 failed"},
+                      Case{"OtherPunctuationKept", "Really!", "Really!"},
+                      Case{"NothingButPunctuation", ". . .", ""}),
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace charcount
