@@ -3,6 +3,7 @@
 
 #include "ui/BusyCursor.h"
 
+#include <QIcon>
 #include <QTest>
 
 #include <new>
@@ -33,6 +34,13 @@ private slots:
     {
         QCOMPARE(Application->Title(), QStringLiteral("tapplication_test"));
         QCOMPARE(QCoreApplication::applicationName(), Application->Title());
+    }
+
+    void theApplicationHasItsOwn32By32Icon()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
     }
 
     void errorBoxAddsAPeriodOnlyAfterACharacterAboveThePeriod_data()
