@@ -24,11 +24,7 @@ namespace {
 void keepFileDialogAwayFromSharedSettings()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    static const bool done = [] {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-        return true;
-    }();
-    (void)done;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 #endif
 }
 
