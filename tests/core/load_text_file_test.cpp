@@ -91,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
              repeated("a", kManyPieces)}),
     [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
+// Regression: a CR that ends a piece kept as read, followed by a piece that
+// needs changes, lost its LF when the loader switched to normalising. The
+// piece size is the loader's own, so each power of two that could be it gets
+// a file with a lone CR just before that boundary.
+TEST(LoadTextFile, LoneCrEndingAPieceKeptAsReadGetsItsLf)
+{
+    const TempFolder folder;
+    for (std::size_t boundary = 4096; boundary <= 4096 * 1024; boundary *= 2) {
+        const std::string unchanged = repeated("ab\r\n", boundary / 4 - 1) + "abc";
+        const std::string text = loaded(folder, unchanged + "\rxy");
+        EXPECT_TRUE(sameText(text, unchanged + "\r\nxy")) << "lone CR at " << boundary - 1;
+    }
+}
+
 struct CapacityCase {
     const char* name;
     std::string content;
