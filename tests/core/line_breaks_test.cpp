@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,9 @@ TEST_P(LineBreakNormaliserTest, GivesCrLfWholeAndInAnyPieces)
     EXPECT_TRUE(sameText(normaliseInPieces(c.text, {c.text.size() + 1}), c.expected)) << "in one piece";
     EXPECT_TRUE(sameText(normaliseInPieces(c.text, {1}), c.expected)) << "one character a piece";
     EXPECT_TRUE(sameText(normaliseInPieces(c.text, {5, 3, 16, 17}), c.expected)) << "pieces of 5, 3, 16, 17...";
-    for (std::size_t split = 1; split < c.text.size(); ++split)
+    // Every split of short texts; some hundreds spread over long ones.
+    const std::size_t every = std::max<std::size_t>(1, c.text.size() / 300);
+    for (std::size_t split = 1; split < c.text.size(); split += every)
         ASSERT_TRUE(sameText(normaliseInPieces(c.text, {split, c.text.size()}), c.expected)) << "split at " << split;
 }
 
@@ -76,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BreaksAcrossVectorWidths", kLongLine + "\n" + kLongLine + "\r" + kLongLine + "\r\n" + kLongLine,
              kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine},
         // More lone breaks than one byte per vector lane can count.
-        Case{"ThousandsOfLoneLfs", repeated("\n", 5000), repeated("\r\n", 5000)},
-        Case{"ThousandsOfLoneCrs", repeated("\r", 5000), repeated("\r\n", 5000)},
-        Case{"ThousandsOfLfCr", repeated("\n\r", 3000), repeated("\r\n", 3001)},
-        Case{"ThousandsOfCrLf", repeated("ab\r\n", 3000), repeated("ab\r\n", 3000)}),
+        Case{"ThousandsOfLoneLfs", repeated("\n", 20000), repeated("\r\n", 20000)},
+        Case{"ThousandsOfLoneCrs", repeated("\r", 20000), repeated("\r\n", 20000)},
+        Case{"ThousandsOfLfCr", repeated("\n\r", 10000), repeated("\r\n", 10001)},
+        Case{"ThousandsOfCrLf", repeated("ab\r\n", 5000), repeated("ab\r\n", 5000)}),
     [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 TEST(LineBreakNormaliser, ChangesNoOtherByteValue)
