@@ -19,11 +19,11 @@ constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 
 // A line break is lone exactly where "this is CR" and "the next is LF"
-// disagree: a CR not followed by LF, or a position just before an LF not
-// preceded by CR. Each lone break adds one character, so the growth is the
-// number of such disagreements between the positions first..last-1 and the
-// ones after them. This keeps the check for a text that needs no change (CR
-// LF files) to two loads, two compares and an xor per 16 bytes.
+// disagree: at a CR not followed by LF, and just before an LF not preceded by
+// CR. Each lone break adds one character, so the growth is the number of
+// positions i < `pairs` where (p[i] is CR) != (p[i + 1] is LF). For a text
+// that needs no change (CR LF files) that is two loads, two compares and an
+// xor per 16 bytes, with no branch.
 std::size_t disagreements(const char* p, std::size_t pairs)
 {
     std::size_t count = 0;
@@ -74,7 +74,9 @@ std::pair<const char*, char*> copyToBreak(const char* p, const char* end, char* 
     const __m128i lf = _mm_set1_epi8(kLF);
     const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
     const auto store = [](char* at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes); };
-    const auto breaks = [&](__m128i bytes) { return _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)); };
+    const auto breaks = [&](__m128i bytes) {
+        return _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+    };
     const auto mask = [](__m128i lanes) { return static_cast<std::uint64_t>(_mm_movemask_epi8(lanes)); };
     // Four vectors a step: lines of ordinary text are mostly longer than that.
     for (; end - p >= 64; p += 64, out += 64) {

@@ -264,7 +264,8 @@ TEST(LoadTextFile, SocketIsRefused)
     address.sun_family = AF_UNIX;
     ASSERT_LT(socketPath.native().size(), sizeof address.sun_path);
     std::strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
     EXPECT_EQ(loadError(socketPath), cannotOpen(socketPath, "No such device or address"));
     ::close(listener);
 }

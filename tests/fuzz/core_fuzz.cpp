@@ -70,7 +70,8 @@ std::string normalisedInPieces(std::string_view text, std::uint32_t seed)
         // any write past it.
         const std::size_t room = piece.size() + growth;
         const auto buffer = std::make_unique<char[]>(room);
-        check(normaliser.normalise(piece, buffer.get()) == buffer.get() + room, "normalise wrote other than its growth");
+        check(normaliser.normalise(piece, buffer.get()) == buffer.get() + room,
+              "normalise wrote other than its growth");
         out.append(buffer.get(), room);
     }
     out += normaliser.finish();
