@@ -266,7 +266,8 @@ TEST(LoadTextFile, SocketIsRefused)
     std::strcpy(address.sun_path, socketPath.c_str());
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
         << std::strerror(errno);
-    EXPECT_EQ(loadError(socketPath), cannotOpen(socketPath, "No such device or address"));
+    // ENXIO: "No such device or address" on Linux, worded otherwise elsewhere.
+    EXPECT_EQ(loadError(socketPath), cannotOpen(socketPath, std::strerror(ENXIO)));
     ::close(listener);
 }
 
