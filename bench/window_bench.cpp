@@ -165,11 +165,13 @@ struct Case {
 
 void run(const Case& c)
 {
-    // Two files of the same size and kind but different words, loaded in
-    // turn: loading the text the memo already holds would leave it untouched.
+    // Two files of the same kind but different words, loaded in turn: the
+    // text the memo already holds would leave it untouched. Their lengths
+    // differ by one, so that each load is told apart from the memo's text by
+    // its length alone, as when a different file is loaded.
     const std::string name = std::string("charcount-window-bench-") + std::to_string(c.size);
     const TextFile files[2] = {{name + "-a.txt", makeText(c.size, c.lineBreaks, 1251)},
-                               {name + "-b.txt", makeText(c.size, c.lineBreaks, 866)}};
+                               {name + "-b.txt", makeText(c.size + 1, c.lineBreaks, 866)}};
     const double megabytes = static_cast<double>(c.size) / 1e6;
     std::printf("\n%s, %.0f MB\n", c.title, megabytes);
 
