@@ -2,7 +2,6 @@
 #include "ui/TOpenDialog.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QByteArray>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,10 +11,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <filesystem>
 #include <functional>
@@ -210,7 +211,7 @@ private slots:
         QVERIFY(hasOpen);
         QVERIFY(options.testFlag(QFileDialog::DontUseNativeDialog));
         QCOMPARE(mode, QFileDialog::AnyFile);
-        QVERIFY(filters.isEmpty() || filters == QStringList{QFileDialog::tr("All Files (*)")});
+        QCOMPARE(filters, QStringList{QFileDialog::tr("All Files (*)")});
         QCOMPARE(title, QFileDialog::tr("Open"));
     }
 
