@@ -18,8 +18,13 @@ if [ "${1:-}" = --on-display ]; then
 
     QT_QPA_PLATFORM=xcb "$program" &
     pid=$!
-    if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) \
-        || [ -z "$window" ]; then
+    window=
+    for _ in $(seq 150); do
+        window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] || ! kill -0 "$pid" 2>/dev/null && break
+        sleep 0.2
+    done
+    if [ -z "$window" ]; then
         echo "screenshot: the window did not appear" >&2
         exit 1
     fi
