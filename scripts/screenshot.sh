@@ -6,8 +6,9 @@
 #
 #   scripts/screenshot.sh [build-dir] [picture.png]
 #
-# The build folder defaults to build/release and is built when it holds no
-# program yet; the picture defaults to docs/screenshot.png.
+# The build folder defaults to build/release (configured for Release when it
+# is new) and the program in it is brought up to date; the picture defaults
+# to docs/screenshot.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -66,11 +67,11 @@ picture=${2:-docs/screenshot.png}
 program="$build/app/charcount"
 
 bash scripts/install-deps.sh
-if [ ! -x "$program" ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCHARCOUNT_BUILD_TESTS=OFF -DCHARCOUNT_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$build" --target charcount
 fi
+cmake --build "$build" --target charcount
 mkdir -p "$(dirname "$picture")"
 picture=$(realpath "$picture")
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-display "$(realpath "$program")" "$picture"
