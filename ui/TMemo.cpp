@@ -31,10 +31,21 @@ TMemo::TMemo(QWidget* parent)
 charcount::Text TMemo::Text() const
 {
     // The raw text keeps U+00A0 (toPlainText() would make it a space) and
-    // separates paragraphs by U+2029, which is a line break: CR LF.
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return charcount::ui::toText(raw);
+    // separates paragraphs by U+2029, which is a line break: CR LF. The lines
+    // are encoded one by one: QString::replace() moves the rest of the string
+    // at every break (7 s for 100 MB in 1 million lines).
+    const QString raw = document()->toRawText();
+    QStringView rest(raw);
+    charcount::Text text;
+    text.reserve(static_cast<std::size_t>(raw.size() + raw.count(QChar::ParagraphSeparator)));
+    for (;;) {
+        const qsizetype end = rest.indexOf(QChar::ParagraphSeparator);
+        text += charcount::ui::toText(rest.left(end));
+        if (end < 0)
+            return text;
+        text += "\r\n";
+        rest = rest.sliced(end + 1);
+    }
 }
 
 std::size_t TMemo::TextLength() const

@@ -14,10 +14,12 @@
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
-    // The longest text the memo takes, in characters. A Count must hold every
-    // count of it; the figure is set by what a load of that size costs in
-    // memory (see the README).
-    static constexpr std::size_t Capacity = 256 * 1024 * 1024;
+    // The longest text the memo takes, in characters (128 MiB). A Count holds
+    // every count of it. The figure is set by what QPlainTextEdit costs in
+    // memory: about 7 bytes a character for ordinary lines, but 74 for a text
+    // of empty lines (a block each), so that even such a text at the capacity
+    // stays near 10 GB and loads on a 24 GiB machine.
+    static constexpr std::size_t Capacity = 128 * 1024 * 1024;
 
     // The memo's lines: loading them from a file replaces the whole text.
     class TLines {

@@ -343,7 +343,9 @@ private slots:
     void memoryExhaustedWhileLoadingIsShownAndLeavesTheWindowAsItWas()
     {
         TempFiles files;
-        const qsizetype size = 192 * 1024 * 1024;
+        // Within the memo's capacity, so that only memory can stop it.
+        const qsizetype size = 96 * 1024 * 1024;
+        static_assert(96 * 1024 * 1024 <= TMemo::Capacity);
         const auto path = files.write(QStringLiteral("large.txt"), QByteArray(size, 'x'));
         typeText(form_->Memo1, QStringLiteral("kept"));
         rlimit saved{};
