@@ -58,9 +58,11 @@ Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
     LineBreakNormaliser lineBreaks;
     // Pieces are read straight into the text, so that a file that needs no
     // change (CR LF line breaks) is kept as read. Once a piece needs changes,
-    // the file most likely has LF or CR line breaks throughout, and the
-    // pieces from then on are read aside, to be normalised into the text.
+    // the file most likely has LF or CR line breaks throughout: from then on
+    // pieces are read aside and normalised into a second buffer, both kept
+    // in the cache, and appended from there.
     Text aside;
+    Text normalised;
     std::uint64_t consumed = 0;
 
     for (;;) {
@@ -71,7 +73,7 @@ Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
 
         std::size_t got;
         std::string_view piece;
-        if (aside.empty()) {
+        if (normalised.empty()) {
             text.resize(start + wanted);
             got = file.read(text.data() + start, wanted);
             piece = std::string_view(text.data() + start, got);
@@ -84,17 +86,17 @@ Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
         const std::size_t zero = piece.find('\0');
         piece = piece.substr(0, zero);
 
-        const std::size_t growth = lineBreaks.growth(piece);
-        if (growth == 0 && aside.empty()) {
+        if (normalised.empty() && lineBreaks.growth(piece) == 0) {
             lineBreaks.keep(piece);
             text.resize(start + piece.size());
         } else {
-            if (aside.empty()) {
+            if (normalised.empty()) {
                 aside.resize(kPiece);
-                piece = std::string_view(aside.data(), piece.copy(aside.data(), piece.size()));
+                normalised.resize(2 * kPiece); // every character may become two
             }
-            text.resize(start + piece.size() + growth);
-            lineBreaks.normalise(piece, text.data() + start);
+            const char* const end = lineBreaks.normalise(piece, normalised.data());
+            text.resize(start);
+            text.append(normalised.data(), end);
         }
         if (text.size() > capacity)
             throw LoadError(kCapacityExceeded);
