@@ -96,7 +96,7 @@ Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
             }
             const char* const end = lineBreaks.normalise(piece, normalised.data());
             text.resize(start);
-            text.append(normalised.data(), end);
+            text.append(normalised.data(), static_cast<std::size_t>(end - normalised.data()));
         }
         if (text.size() > capacity)
             throw LoadError(kCapacityExceeded);
