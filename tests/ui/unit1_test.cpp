@@ -414,6 +414,18 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"Form1\"\n")), qPrintable(shown));
     }
 
+    void outerSizeIncludesTheWindowManagersFrame()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs an X server with a window manager (tests/ui/with_window_manager.sh)");
+        const bool framed = QTest::qWaitFor([&] { return form_->frameGeometry() != form_->geometry(); }, 3000);
+        if (!framed)
+            QSKIP("no window manager frames the window here");
+        const int h = TForm::TextHeightOf(form_->font());
+        QTRY_COMPARE(form_->frameGeometry(), QRect(192, 115, scaled(550, h), scaled(475, h)));
+        QVERIFY(form_->size().height() < scaled(475, h));
+    }
+
 private:
     static long long currentAddressSpace()
     {
