@@ -46,6 +46,8 @@ struct Case {
     std::string expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class LineBreakNormaliserTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LineBreakNormaliserTest, GivesCrLfWholeAndInAnyPieces)

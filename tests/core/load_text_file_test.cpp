@@ -38,6 +38,8 @@ struct Case {
     std::string expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class LoadedTextTest : public ::testing::TestWithParam<Case> {
 protected:
     TempFolder folder_;
@@ -112,6 +114,8 @@ struct CapacityCase {
     std::size_t capacity;
     bool fits;
 };
+
+void PrintTo(const CapacityCase& c, std::ostream* out) { *out << c.name; }
 
 class CapacityTest : public ::testing::TestWithParam<CapacityCase> {
 protected:

@@ -11,6 +11,8 @@ struct Case {
     const char* shown;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class OpenErrorMessageTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OpenErrorMessageTest, NamesTheFileAndEndsTheReasonWithoutPunctuation)
