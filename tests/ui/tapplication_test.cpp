@@ -2,9 +2,12 @@
 #include "test_main.h"
 
 #include "ui/BusyCursor.h"
+#include "ui/TMemo.h"
+#include "ui/Unit1.h"
 
 #include <QIcon>
 #include <QTest>
+#include <QTimer>
 
 #include <new>
 #include <stdexcept>
@@ -125,6 +128,24 @@ private slots:
         } catch (const std::runtime_error&) {
         }
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void runShowsTheMainFormWithTheFocusInTheMemoAndReturnsWhenItCloses()
+    {
+        Application->CreateForm(Form1);
+        QCOMPARE(Application->MainForm(), Form1);
+        QWidget* focusWhenActive = nullptr;
+        QTimer closeOnceActive;
+        connect(&closeOnceActive, &QTimer::timeout, this, [&] {
+            if (!Form1->isActiveWindow())
+                return;
+            focusWhenActive = QApplication::focusWidget();
+            Form1->close();
+        });
+        closeOnceActive.start(10);
+        Application->Run();
+        QCOMPARE(focusWhenActive, Form1->Memo1);
+        QVERIFY(!Form1->isVisible());
     }
 
     void qtsOwnDialogsReadRussian()
