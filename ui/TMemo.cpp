@@ -5,7 +5,6 @@
 
 #include "core/load_text_file.h"
 
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -82,6 +81,8 @@ void TMemo::ReplaceAll(const charcount::Text& text)
 
 void TMemo::KeepWithinCodePage(int position, int charsAdded)
 {
+    // Every way text enters (keys, paste, drop, input method) ends in a change
+    // of the document, so the change is fixed here, within the same undo step.
     if (replacing_ || charsAdded == 0)
         return;
     // A change at the end may be reported one past the last character.
@@ -93,27 +94,22 @@ void TMemo::KeepWithinCodePage(int position, int charsAdded)
     if (charcount::ui::isWithinCodePage(QString(inserted).remove(QChar::ParagraphSeparator)))
         return;
 
-    // Shift+Enter and pasted text may bring U+2028: a line break of its own
-    // kind that Text has no code for. It becomes an ordinary line break.
     QTextCursor fix(document());
     fix.joinPreviousEditBlock();
-    for (qsizetype i = inserted.size(); i-- > 0;) {
-        const QChar ch = inserted[i];
-        if (ch == QChar::ParagraphSeparator)
-            continue;
-        qsizetype first = i;
-        if (ch.isLowSurrogate() && i > 0 && inserted[i - 1].isHighSurrogate())
-            first = i - 1;
-        const QStringView character = QStringView(inserted).sliced(first, i - first + 1);
-        if (charcount::ui::isWithinCodePage(character)) {
-            i = first;
-            continue;
+    // From the end, so that each replacement leaves the positions before it.
+    for (qsizetype last = inserted.size() - 1; last >= 0; --last) {
+        const qsizetype first =
+            inserted[last].isLowSurrogate() && last > 0 && inserted[last - 1].isHighSurrogate() ? last - 1 : last;
+        const QStringView character = QStringView(inserted).sliced(first, last - first + 1);
+        if (character.front() != QChar::ParagraphSeparator && !charcount::ui::isWithinCodePage(character)) {
+            fix.setPosition(position + static_cast<int>(first));
+            fix.setPosition(position + static_cast<int>(last) + 1, QTextCursor::KeepAnchor);
+            // Shift+Enter and pasted text bring U+2028, a line break of a kind
+            // Text has no code for: it becomes an ordinary one.
+            fix.insertText(character.front() == QChar::LineSeparator ? QString(QChar::ParagraphSeparator)
+                                                                     : QStringLiteral("?"));
         }
-        fix.setPosition(position + static_cast<int>(first));
-        fix.setPosition(position + static_cast<int>(i) + 1, QTextCursor::KeepAnchor);
-        fix.insertText(ch == QChar::LineSeparator ? QString(QChar::ParagraphSeparator)
-                                                   : QStringLiteral("?"));
-        i = first;
+        last = first;
     }
     fix.endEditBlock();
 }
