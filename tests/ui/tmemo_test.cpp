@@ -187,7 +187,7 @@ private slots:
         memo_->Lines().LoadFromFile(files.write(QStringLiteral("new.txt"), QByteArray("loaded")));
         QCOMPARE(asBytes(memo_->Text()), QByteArray("loaded"));
         QCOMPARE(memo_->textCursor().position(), 0);
-        memo_->undo();
+        QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(asBytes(memo_->Text()), QByteArray("typed\r\nmore"));
     }
 
