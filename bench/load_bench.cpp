@@ -3,6 +3,7 @@
 // the most any loader could hope for. Also the peak memory of one load
 // against the size of the text it gives.
 #include "rounds.h"
+#include "text_files.h"
 
 #include "core/load_text_file.h"
 #include "core/text.h"
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -26,49 +26,6 @@ namespace {
 constexpr std::size_t kTextSize = 100'000'000;
 constexpr int kRounds = 15;
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-
-// Ordinary prose: words of 1 to 12 letters, Latin and Windows-1251 Cyrillic,
-// in lines of 60 to 140 characters (100 on average).
-std::string makeText(const char* lineEnd)
-{
-    std::mt19937 random(1251);
-    std::string text;
-    text.reserve(kTextSize + kTextSize / 50);
-    std::size_t lineLength = 0;
-    std::size_t lineTarget = 100;
-    while (text.size() < kTextSize) {
-        const std::size_t wordLength = 1 + random() % 12;
-        const bool cyrillic = random() % 2;
-        for (std::size_t i = 0; i < wordLength; ++i)
-            text += static_cast<char>(cyrillic ? 0xE0 + random() % 32 : 'a' + random() % 26);
-        lineLength += wordLength;
-        if (lineLength >= lineTarget) {
-            text += lineEnd;
-            lineLength = 0;
-            lineTarget = 60 + random() % 81;
-        } else {
-            text += ' ';
-            ++lineLength;
-        }
-    }
-    return text;
-}
-
-// The file, removed again when the benchmark ends.
-class TextFile {
-public:
-    TextFile(const std::string& name, const std::string& content)
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        path_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / name;
-        std::ofstream(path_, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
-    }
-    ~TextFile() { std::filesystem::remove(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 std::size_t readWhole(const std::filesystem::path& path, char* buffer, std::size_t room)
 {
@@ -78,15 +35,6 @@ std::size_t readWhole(const std::filesystem::path& path, char* buffer, std::size
         size += static_cast<std::size_t>(got);
     ::close(fd);
     return size;
-}
-
-long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    return -1;
 }
 
 struct Memory {
@@ -104,10 +52,10 @@ Memory peakMemoryOfLoad(const std::filesystem::path& path)
     const pid_t child = ::fork();
     if (child == 0) {
         Memory memory;
-        const long before = statusKiB("VmRSS:");
+        const long before = bench::statusKiB("VmRSS:");
         const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
         const charcount::Text text = charcount::loadTextFile(path, kNoLimit);
-        const long peak = statusKiB("VmHWM:");
+        const long peak = bench::statusKiB("VmHWM:");
         if (reset && before >= 0 && peak >= 0)
             memory.peakBytes = static_cast<double>(peak - before) * 1024;
         memory.textBytes = static_cast<double>(text.size());
@@ -127,8 +75,8 @@ void run(const char* title, const char* lineEnd, double goal)
     std::size_t size = 0;
     Memory memory;
     {
-        const TextFile file(std::string("charcount-load-bench-") + (lineEnd[1] ? "crlf" : "lf") + ".txt",
-                            makeText(lineEnd));
+        const bench::TextFile file(std::string("charcount-load-bench-") + (lineEnd[1] ? "crlf" : "lf") + ".txt",
+                                   bench::ordinaryText(kTextSize, lineEnd));
         size = std::filesystem::file_size(file.path());
 
         struct FreeBuffer {

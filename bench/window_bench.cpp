@@ -6,6 +6,7 @@
 // the text. No goal is set: these figures are the baseline for a text area
 // that holds Text itself.
 #include "rounds.h"
+#include "text_files.h"
 
 #include "core/count.h"
 #include "core/load_text_file.h"
@@ -26,7 +27,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,52 +34,6 @@
 namespace {
 
 constexpr char kNeedle[] = "\xE0"; // the small Cyrillic a
-
-// Prose: words of 1 to 12 letters, Latin and Windows-1251 Cyrillic, with CR LF
-// after lines of 60 to 140 characters (100 on average), or no break at all.
-std::string makeText(std::size_t size, bool lineBreaks, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string text;
-    text.reserve(size + 16);
-    std::size_t lineLength = 0;
-    std::size_t lineTarget = 100;
-    while (text.size() < size) {
-        const std::size_t wordLength = 1 + random() % 12;
-        const bool cyrillic = random() % 2;
-        for (std::size_t i = 0; i < wordLength; ++i)
-            text += static_cast<char>(cyrillic ? 0xE0 + random() % 32 : 'a' + random() % 26);
-        lineLength += wordLength;
-        if (lineBreaks && lineLength >= lineTarget) {
-            text += "\r\n";
-            lineLength = 0;
-            lineTarget = 60 + random() % 81;
-        } else {
-            text += ' ';
-            ++lineLength;
-        }
-    }
-    text.resize(size);
-    return text;
-}
-
-// A file of the benchmark, removed again when it ends.
-class TextFile {
-public:
-    TextFile(const std::string& name, const std::string& content)
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        path_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / name;
-        std::ofstream(path_, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
-    }
-    ~TextFile() { std::filesystem::remove(path_); }
-    TextFile(const TextFile&) = delete;
-    TextFile& operator=(const TextFile&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Both paths leave the window idle again: what a load or a press sets off
 // (layout, painting) belongs to its time.
@@ -116,15 +70,6 @@ void createWindow()
     settle();
 }
 
-long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    return -1;
-}
-
 // Child mode: one run of `path` ("core" or "window") on `file` in a fresh
 // process, printing the growth of resident memory at its peak (VmHWM, reset
 // just before) in bytes, or -1 where the system does not tell.
@@ -132,7 +77,7 @@ int measurePeak(const std::string& path, const std::filesystem::path& file)
 {
     if (path == "window")
         createWindow();
-    const long before = statusKiB("VmRSS:");
+    const long before = bench::statusKiB("VmRSS:");
     const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
     if (path == "window") {
         windowLoad(file);
@@ -141,7 +86,7 @@ int measurePeak(const std::string& path, const std::filesystem::path& file)
         volatile charcount::Count sink = coreLoadAndCount(file);
         (void)sink;
     }
-    const long peak = statusKiB("VmHWM:");
+    const long peak = bench::statusKiB("VmHWM:");
     std::printf("%ld\n", reset && before >= 0 && peak >= 0 ? (peak - before) * 1024 : -1L);
     return 0;
 }
@@ -170,8 +115,8 @@ void run(const Case& c)
     // differ by one, so that each load is told apart from the memo's text by
     // its length alone, as when a different file is loaded.
     const std::string name = std::string("charcount-window-bench-") + std::to_string(c.size);
-    const TextFile files[2] = {{name + "-a.txt", makeText(c.size, c.lineBreaks, 1251)},
-                               {name + "-b.txt", makeText(c.size + 1, c.lineBreaks, 866)}};
+    const bench::TextFile files[2] = {{name + "-a.txt", bench::ordinaryText(c.size, c.lineBreaks ? "\r\n" : "", 1251)},
+                               {name + "-b.txt", bench::ordinaryText(c.size + 1, c.lineBreaks ? "\r\n" : "", 866)}};
     const double megabytes = static_cast<double>(c.size) / 1e6;
     std::printf("\n%s, %.0f MB\n", c.title, megabytes);
 
