@@ -2,6 +2,7 @@
 // rights, writers, and files that are not regular files.
 #include "core/load_text_file.h"
 
+#include "load_result.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,9 @@ namespace {
 
 using testing::TempFolder;
 
-constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+using testing::kNoLimit;
+using testing::loadError;
 constexpr uid_t kNobody = 65534;
-
-std::string loadError(const std::filesystem::path& path, std::size_t capacity = kNoLimit)
-{
-    try {
-        loadTextFile(path, capacity);
-    } catch (const LoadError& error) {
-        return error.what();
-    }
-    return "(loaded)";
-}
 
 std::string cannotOpen(const std::filesystem::path& path, const std::string& reason)
 {

@@ -1,11 +1,11 @@
 #include "core/load_text_file.h"
 
+#include "load_result.h"
 #include "temp_folder.h"
 #include "text_comparison.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 
 namespace charcount {
@@ -13,19 +13,9 @@ namespace {
 
 using testing::repeated;
 using testing::sameText;
+using testing::kNoLimit;
+using testing::loadError;
 using testing::TempFolder;
-
-constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-
-std::string loadError(const std::filesystem::path& path, std::size_t capacity = kNoLimit)
-{
-    try {
-        loadTextFile(path, capacity);
-    } catch (const LoadError& error) {
-        return error.what();
-    }
-    return "(loaded)";
-}
 
 std::string loaded(const TempFolder& folder, std::string_view content, std::size_t capacity = kNoLimit)
 {
