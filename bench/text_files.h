@@ -16,9 +16,9 @@ namespace bench {
 // Ordinary prose of `size` characters: words of 1 to 12 letters, Latin and
 // Windows-1251 Cyrillic, with `lineEnd` after lines of 60 to 140 characters
 // (100 on average), or no line break at all when `lineEnd` is empty.
-inline std::string ordinaryText(std::size_t size, std::string_view lineEnd, unsigned seed = 1251)
+inline std::string ordinaryText(std::size_t size, std::string_view lineEnd, unsigned randomStart = 1251)
 {
-    std::mt19937 random(seed);
+    std::mt19937 random(randomStart);
     std::string text;
     text.reserve(size + 16);
     std::size_t lineLength = 0;

@@ -37,11 +37,11 @@ std::size_t countOneByOne(std::string_view text, char needle)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), needle));
 }
 
-// Sizes of 1 to 64, now and then up to 4 KiB, from a seed.
-std::size_t nextPieceSize(std::uint32_t& seed)
+// Sizes of 1 to 64, now and then up to 4 KiB, drawn from `state`.
+std::size_t nextPieceSize(std::uint32_t& state)
 {
-    seed = seed * 1664525u + 1013904223u;
-    const std::uint32_t bits = seed >> 8;
+    state = state * 1664525u + 1013904223u;
+    const std::uint32_t bits = state >> 8;
     return bits % 8 == 0 ? 1 + bits % 4096 : 1 + bits % 64;
 }
 
@@ -53,15 +53,15 @@ void check(bool holds, const char* what)
     }
 }
 
-std::string normalisedInPieces(std::string_view text, std::uint32_t seed)
+std::string normalisedInPieces(std::string_view text, std::uint32_t pieceState)
 {
     charcount::LineBreakNormaliser normaliser;
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
-        const std::string_view piece = text.substr(at, nextPieceSize(seed));
+        const std::string_view piece = text.substr(at, nextPieceSize(pieceState));
         at += piece.size();
         const std::size_t growth = normaliser.growth(piece);
-        if (growth == 0 && seed % 2) {
+        if (growth == 0 && pieceState % 2) {
             normaliser.keep(piece);
             out += piece;
             continue;
@@ -85,15 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 5)
         return 0;
     const char needle = static_cast<char>(data[0]);
-    std::uint32_t seed;
-    std::memcpy(&seed, data + 1, sizeof seed);
+    std::uint32_t pieceState;
+    std::memcpy(&pieceState, data + 1, sizeof pieceState);
     // A copy of its own, so that reading past the text is seen.
     const std::size_t length = size - 5;
     const auto copy = std::make_unique<char[]>(length);
     std::memcpy(copy.get(), data + 5, length);
     const std::string_view text(copy.get(), length);
 
-    check(normalisedInPieces(text, seed) == normalisedOneByOne(text), "normalised text differs");
+    check(normalisedInPieces(text, pieceState) == normalisedOneByOne(text), "normalised text differs");
 
     for (std::size_t from = 0; from < std::min<std::size_t>(text.size(), 33); from += 11) {
         const std::string_view part = text.substr(from);
