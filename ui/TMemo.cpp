@@ -5,14 +5,51 @@
 
 #include "core/load_text_file.h"
 
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 static_assert(TMemo::Capacity <= static_cast<std::size_t>(std::numeric_limits<int>::max()),
               "the count of a text at the capacity must fit a Count");
+
+namespace {
+
+// The mark of a line that holds a long run. The document deletes a block's
+// mark with the block (on removal, merge, replacement, clear), so the count
+// stays right through every edit and undo.
+class LongRunMark : public QTextBlockUserData {
+public:
+    explicit LongRunMark(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
+    ~LongRunMark() override { --*count_; }
+    LongRunMark(const LongRunMark&) = delete;
+    LongRunMark& operator=(const LongRunMark&) = delete;
+
+private:
+    std::shared_ptr<int> count_;
+};
+
+// Whether the line holds more than TMemo::LongestWordWrappedRun characters
+// between two of the break opportunities that Qt's layout wraps at.
+bool holdsLongRun(const QTextBlock& line)
+{
+    if (line.length() - 1 <= TMemo::LongestWordWrappedRun)
+        return false;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line.text());
+    qsizetype from = 0;
+    for (qsizetype to = breaks.toNextBoundary(); to >= 0; to = breaks.toNextBoundary()) {
+        if (to - from > TMemo::LongestWordWrappedRun)
+            return true;
+        from = to;
+    }
+    return false;
+}
+
+} // namespace
 
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -24,6 +61,7 @@ TMemo::TMemo(QWidget* parent)
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int /*charsRemoved*/, int charsAdded) {
                 KeepWithinCodePage(position, charsAdded);
+                WrapToFitRuns(position, charsAdded);
             });
 }
 
@@ -112,4 +150,24 @@ void TMemo::KeepWithinCodePage(int position, int charsAdded)
         last = first;
     }
     fix.endEditBlock();
+}
+
+void TMemo::WrapToFitRuns(int position, int charsAdded)
+{
+    // Called as the document reports a change, before its layout sees it, so
+    // that a long run is never laid out wrapping at word boundaries. Only the
+    // changed lines can have gained or lost a run; removed lines took their
+    // marks with them.
+    const int end = std::min(position + charsAdded, document()->characterCount() - 1);
+    for (QTextBlock line = document()->findBlock(position); line.isValid() && line.position() <= end;
+         line = line.next()) {
+        const bool marked = line.userData() != nullptr;
+        if (holdsLongRun(line) != marked)
+            line.setUserData(marked ? nullptr : new LongRunMark(longRunLines_));
+    }
+    // Otherwise the toolkit's default: words wrap whole where they fit a line.
+    const QTextOption::WrapMode mode =
+        *longRunLines_ > 0 ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 
 // The text area. Everything the program knows of it goes through this small
 // interface, so that its engine can be replaced by one that holds Text
@@ -20,6 +21,16 @@ public:
     // of empty lines (a block each), so that even such a text at the capacity
     // stays near 10 GB and loads on a 24 GiB machine.
     static constexpr std::size_t Capacity = 128 * 1024 * 1024;
+
+    // The longest run of characters with no line-break opportunity (base64,
+    // a minified file, binary data) that the memo still wraps at word
+    // boundaries. Qt lays out each visual line of such a run by scanning to
+    // its end, so a run of n characters costs n squared over the line's
+    // width: 400 KB took 8.6 s, 5 MB over 5 minutes. While a line holds a
+    // longer run the whole memo wraps anywhere, which lays out in linear
+    // time; a text of runs just this long lays out in about 1.5 times the
+    // time of ordinary text (measured).
+    static constexpr int LongestWordWrappedRun = 1000;
 
     // The memo's lines: loading them from a file replaces the whole text.
     class TLines {
@@ -47,7 +58,12 @@ private:
     void ReplaceAll(const charcount::Text& text);
     std::size_t TextLength() const;
     void KeepWithinCodePage(int position, int charsAdded);
+    void WrapToFitRuns(int position, int charsAdded);
 
     TLines lines_{*this};
     bool replacing_ = false;
+    // The lines that hold a run longer than LongestWordWrappedRun: each such
+    // block carries a mark that counts itself here. Shared with the marks,
+    // which the document deletes after the memo's members are gone.
+    std::shared_ptr<int> longRunLines_ = std::make_shared<int>(0);
 };

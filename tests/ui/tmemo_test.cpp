@@ -30,6 +30,18 @@ QByteArray asBytes(const Text& t)
     return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
 }
 
+// `pieces` runs of `length` letters, each followed by `separator` (none when 0).
+QByteArray runs(int pieces, int length, char separator = 0)
+{
+    QByteArray text;
+    for (int i = 0; i < pieces; ++i) {
+        text += QByteArray(length, 'x');
+        if (separator != 0)
+            text += separator;
+    }
+    return text;
+}
+
 QByteArray everyByteFrom1To255()
 {
     QByteArray all;
@@ -223,6 +235,88 @@ private slots:
             QCOMPARE(QString::fromLocal8Bit(error.what()), QStringLiteral("Text exceeds memo capacity"));
         }
         QCOMPARE(asBytes(memo_->Text()), QByteArray("kept"));
+    }
+
+    void wrapsAnywhereOnlyWhileALineHoldsALongUnbrokenRun_data()
+    {
+        constexpr int limit = TMemo::LongestWordWrappedRun;
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QTextOption::WrapMode>("mode");
+        constexpr auto atWords = QTextOption::WrapAtWordBoundaryOrAnywhere;
+        constexpr auto anywhere = QTextOption::WrapAnywhere;
+        QTest::newRow("one long line of words") << runs(4000, 7, ' ') << atWords;
+        QTest::newRow("a run as long as the limit") << runs(1, limit) << atWords;
+        QTest::newRow("a run one longer") << runs(1, limit + 1) << anywhere;
+        // A break opportunity follows the space: a run and its space are one piece.
+        QTest::newRow("runs of the limit with their spaces") << runs(5, limit - 1, ' ') << atWords;
+        QTest::newRow("runs one longer with their spaces") << runs(5, limit, ' ') << anywhere;
+        QTest::newRow("runs joined by hyphens") << runs(5, limit / 2, '-') << atWords;
+        QTest::newRow("runs joined by no-break spaces") << runs(3, limit / 2, '\xA0') << anywhere;
+        QTest::newRow("runs on lines of their own") << runs(5, limit, '\n') << atWords;
+        QTest::newRow("a run among lines of words")
+            << runs(30, 9, ' ') + "\r\n" + runs(1, limit + 1) + "\r\n" + runs(30, 9, ' ') << anywhere;
+        QTest::newRow("a run of Cyrillic letters") << QByteArray(limit + 1, '\xE0') << anywhere;
+        QTest::newRow("a run of digits") << QByteArray(limit + 1, '7') << anywhere;
+    }
+    void wrapsAnywhereOnlyWhileALineHoldsALongUnbrokenRun()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QTextOption::WrapMode, mode);
+        TempFiles files;
+        memo_->Lines().LoadFromFile(files.write(QStringLiteral("f.txt"), file));
+        QCOMPARE(memo_->wordWrapMode(), mode);
+        // And wrapping at word boundaries again once the memo holds ordinary text.
+        memo_->Lines().LoadFromFile(files.write(QStringLiteral("g.txt"), QByteArray("plain words")));
+        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    void editsAndUndoChooseTheWrapAsALongRunComesAndGoes()
+    {
+        const QString run = charcount::ui::toQString(asText(runs(1, TMemo::LongestWordWrappedRun + 2)));
+        QTest::keyClicks(memo_.get(), QStringLiteral("some words "));
+        QApplication::clipboard()->setText(run);
+        memo_->paste();
+        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAnywhere);
+
+        // A line break in its middle leaves two runs within the limit.
+        QTextCursor cursor = memo_->textCursor();
+        cursor.setPosition(11 + run.size() / 2);
+        memo_->setTextCursor(cursor);
+        QTest::keyClick(memo_.get(), Qt::Key_Return);
+        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTest::keyClick(memo_.get(), Qt::Key_Backspace);
+        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAnywhere);
+
+        // Removing the run's line, and undoing that.
+        QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo_.get(), Qt::Key_Delete);
+        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        memo_->undo();
+        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAnywhere);
+        memo_->redo();
+        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    void aLongRunIsNeverLaidOutWrappingAtWordBoundaries()
+    {
+        // Laid out at word boundaries, 400 KB of one run took 8.6 s and 5 MB
+        // over 5 minutes. The document's layout lays a change out right after
+        // the document reports it, so the wrap in effect when a later
+        // receiver hears of the change is the one the change is laid out with.
+        constexpr int length = 100'000;
+        const QByteArray run = runs(1, length);
+        QList<QTextOption::WrapMode> modes;
+        connect(memo_->document(), &QTextDocument::contentsChange, memo_.get(), [&] {
+            if (memo_->document()->characterCount() > length)
+                modes.push_back(memo_->wordWrapMode());
+        });
+        TempFiles files;
+        memo_->Lines().LoadFromFile(files.write(QStringLiteral("run.bin"), run));
+        memo_->clear();
+        QApplication::clipboard()->setText(charcount::ui::toQString(asText(run)));
+        memo_->paste();
+        QTest::keyClicks(memo_.get(), QStringLiteral("y"));
+        QCOMPARE(modes, QList<QTextOption::WrapMode>(3, QTextOption::WrapAnywhere));
     }
 
 private:
