@@ -30,6 +30,16 @@ using charcount::Text;
 
 namespace {
 
+// Under AddressSanitizer a failed allocation ends the process, so tests of
+// running out of memory cannot run there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 QByteArray asBytes(const Text& t)
 {
     return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
@@ -342,6 +352,8 @@ private slots:
 
     void memoryExhaustedWhileLoadingIsShownAndLeavesTheWindowAsItWas()
     {
+        if (kAddressSanitizer)
+            QSKIP("AddressSanitizer ends the process when memory runs out instead of throwing");
         TempFiles files;
         // Within the memo's capacity, so that only memory can stop it.
         const qsizetype size = 96 * 1024 * 1024;
@@ -367,6 +379,8 @@ private slots:
 
     void memoryExhaustedWhileCountingIsShownAndLeavesTheLabelAsItWas()
     {
+        if (kAddressSanitizer)
+            QSKIP("AddressSanitizer ends the process when memory runs out instead of throwing");
         TempFiles files;
         // Ordinary lines: one unbroken line of this length would take Qt's
         // text layout minutes.
