@@ -1,10 +1,11 @@
 // The window's path, offscreen: Memo1 loads a file through its lines and
 // Button2 is pressed once, against the core alone on the same file (load with
 // the memo's capacity, then count), measured in the same rounds. Files: 10 MB
-// and 100 MB of ordinary text in lines of about 100 characters, and 5 MB with
-// no line break at all. Also the peak memory of each path against the size of
-// the text. No goal is set: these figures are the baseline for a text area
-// that holds Text itself.
+// and 100 MB of ordinary text in lines of about 100 characters, 5 MB of words
+// with no line break at all, and 5 MB of one run of letters with no space or
+// line break (base64, minified or binary data: nowhere to break a line).
+// Also the peak memory of each path against the size of the text. No goal is
+// set: these figures are the baseline for a text area that holds Text itself.
 #include "rounds.h"
 #include "text_files.h"
 
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,12 +103,23 @@ double peakOf(const char* path, const std::filesystem::path& file)
     return child.readAllStandardOutput().trimmed().toDouble();
 }
 
+enum class Shape { Lines, OneLineOfWords, OneRun };
+
 struct Case {
     const char* title;
     std::size_t size;
-    bool lineBreaks;
+    Shape shape;
     int rounds;
 };
+
+std::string textOf(Shape shape, std::size_t size, unsigned seed)
+{
+    std::string text = bench::ordinaryText(size, shape == Shape::Lines ? "\r\n" : "", seed);
+    // The same letters with the spaces between the words made letters too.
+    if (shape == Shape::OneRun)
+        std::replace(text.begin(), text.end(), ' ', 'x');
+    return text;
+}
 
 void run(const Case& c)
 {
@@ -114,9 +127,10 @@ void run(const Case& c)
     // text the memo already holds would leave it untouched. Their lengths
     // differ by one, so that each load is told apart from the memo's text by
     // its length alone, as when a different file is loaded.
-    const std::string name = std::string("charcount-window-bench-") + std::to_string(c.size);
-    const bench::TextFile files[2] = {{name + "-a.txt", bench::ordinaryText(c.size, c.lineBreaks ? "\r\n" : "", 1251)},
-                               {name + "-b.txt", bench::ordinaryText(c.size + 1, c.lineBreaks ? "\r\n" : "", 866)}};
+    const std::string name =
+        "charcount-window-bench-" + std::to_string(static_cast<int>(c.shape)) + "-" + std::to_string(c.size);
+    const bench::TextFile files[2] = {{name + "-a.txt", textOf(c.shape, c.size, 1251)},
+                                      {name + "-b.txt", textOf(c.shape, c.size + 1, 866)}};
     const double megabytes = static_cast<double>(c.size) / 1e6;
     std::printf("\n%s, %.0f MB\n", c.title, megabytes);
 
@@ -173,9 +187,10 @@ int main(int argc, char* argv[])
 
     createWindow();
     const Case cases[] = {
-        {"Ordinary text, lines of about 100 characters", 10'000'000, true, 5},
-        {"Ordinary text, lines of about 100 characters", 100'000'000, true, 3},
-        {"One line, no line break", 5'000'000, false, 3},
+        {"Ordinary text, lines of about 100 characters", 10'000'000, Shape::Lines, 5},
+        {"Ordinary text, lines of about 100 characters", 100'000'000, Shape::Lines, 3},
+        {"One line, no line break", 5'000'000, Shape::OneLineOfWords, 3},
+        {"One run of letters, no space or line break", 5'000'000, Shape::OneRun, 3},
     };
     for (const Case& c : cases)
         run(c);
