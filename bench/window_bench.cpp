@@ -112,9 +112,9 @@ struct Case {
     int rounds;
 };
 
-std::string textOf(Shape shape, std::size_t size, unsigned seed)
+std::string textOf(Shape shape, std::size_t size, unsigned randomStart)
 {
-    std::string text = bench::ordinaryText(size, shape == Shape::Lines ? "\r\n" : "", seed);
+    std::string text = bench::ordinaryText(size, shape == Shape::Lines ? "\r\n" : "", randomStart);
     // The same letters with the spaces between the words made letters too.
     if (shape == Shape::OneRun)
         std::replace(text.begin(), text.end(), ' ', 'x');
