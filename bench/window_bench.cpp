@@ -131,13 +131,12 @@ void run(const Case& c)
         "charcount-window-bench-" + std::to_string(static_cast<int>(c.shape)) + "-" + std::to_string(c.size);
     const bench::TextFile files[2] = {{name + "-a.txt", textOf(c.shape, c.size, 1251)},
                                       {name + "-b.txt", textOf(c.shape, c.size + 1, 866)}};
-    const double megabytes = static_cast<double>(c.size) / 1e6;
-    std::printf("\n%s, %.0f MB\n", c.title, megabytes);
 
     try {
         Form1->Memo1->Lines().LoadFromFile(files[1].path());
     } catch (const charcount::LoadError& e) {
-        std::printf("  not timed: %s (memo capacity %zu characters)\n", e.what(), TMemo::Capacity);
+        std::printf("\n%s, %zu MB: not timed: %s (memo capacity %zu characters)\n", c.title, c.size / 1'000'000,
+                    e.what(), TMemo::Capacity);
         return;
     }
 
