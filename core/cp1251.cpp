@@ -108,8 +108,8 @@ Text encode(std::u16string_view text, char replacement)
         }
 #endif
         const char16_t u = text[i++];
-        if (u < kFromUnicodeSize && (kFromUnicode[u] != 0 || u == 0)) {
-            *dest++ = static_cast<char>(kFromUnicode[u]);
+        if (const std::optional<unsigned char> code = fromUnicode(u)) {
+            *dest++ = static_cast<char>(*code);
             continue;
         }
         if (isHighSurrogate(u) && i < text.size() && isLowSurrogate(text[i]))
