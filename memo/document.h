@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/text.h"
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+// The text area's text, held as Windows-1251 bytes with every line break
+// CR LF, with its line index and its undo history. No window code: the text
+// area draws and edits through this class.
+namespace charcount::memo {
+
+// One change of the text: `removed` characters at `position` gave way to
+// `inserted` ones.
+struct Change {
+    std::size_t position = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+};
+
+// How an edit joins the undo history. Typing joins the step before it while
+// it goes on at the same place, and a new step starts at each new word, as
+// typing in a Qt text field does. Any other edit is a step of its own.
+enum class EditKind { Typing, Other };
+
+class Document {
+public:
+    Document();
+
+    // The text's length in characters.
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+
+    // The character at `offset`. REQUIRES: offset < size().
+    char at(std::size_t offset) const;
+
+    // Copies `length` characters from `offset` on into `out`.
+    // REQUIRES: offset + length <= size(), `out` has room for `length`.
+    void copy(std::size_t offset, std::size_t length, char* out) const;
+    Text slice(std::size_t offset, std::size_t length) const;
+
+    // The whole text, copied.
+    Text text() const;
+
+    // Calls `visit(std::string_view)` for the stored spans of the text in
+    // order; together they are the whole text. Nothing is copied.
+    template <class Visit>
+    void forEachSpan(Visit&& visit) const;
+
+    // Whether the text equals `other` (same length, same bytes).
+    bool equals(std::string_view other) const;
+
+    // Hard lines: a text of n line breaks has n + 1 lines. Line `line` starts
+    // at lineStart(line); lineOf(offset) is the line holding `offset` (an
+    // offset between CR and LF, or at size(), belongs to the line it ends).
+    std::size_t lineCount() const;
+    std::size_t lineStart(std::size_t line) const;
+    std::size_t lineOf(std::size_t offset) const;
+
+    // Replaces `removed` characters at `position` by `inserted`.
+    // REQUIRES: position + removed <= size().
+    void replace(std::size_t position, std::size_t removed, std::string_view inserted,
+                 EditKind kind = EditKind::Other);
+
+    // Everything between beginStep() and endStep() undoes as one step
+    // (a drag that moves text, an entry and the fix of its characters).
+    // Steps nest; the outermost one counts.
+    void beginStep();
+    void endStep();
+
+    // Replaces the whole text with `text`, taking its storage without a copy.
+    // One undo step while the text it replaces is at most kUndoableLoad
+    // characters; a larger earlier text is dropped with the whole history.
+    static constexpr std::size_t kUndoableLoad = 64 * 1024 * 1024;
+    void load(Text text);
+
+    bool canUndo() const;
+    bool canRedo() const;
+    // Each returns where the caret goes: the end of what the step brought
+    // back, or the position of what it took away.
+    std::size_t undo();
+    std::size_t redo();
+    void clearHistory();
+
+    // Called after every change of the text, whatever made it (edit, load,
+    // undo, redo), in the order the changes are made.
+    void setChangeListener(std::function<void(const Change&)> listener);
+};
+
+} // namespace charcount::memo

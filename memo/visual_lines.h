@@ -1,0 +1,63 @@
+#pragma once
+
+#include "document.h"
+
+#include <array>
+#include <cstddef>
+
+// Word wrap: how the text area breaks hard lines into the lines it shows,
+// computed from the width of each of the 256 characters alone.
+namespace charcount::memo {
+
+// The advance of each character in the text area's font, and the distance
+// between tab stops. A Tab advances to the next multiple of `tabStop`
+// measured from the line's start; CR and LF have no width.
+struct CharWidths {
+    std::array<double, 256> advance{};
+    double tabStop = 0;
+};
+
+// The lines the text area shows at one width. A hard line breaks after a
+// space (a run of spaces stays at the end of the line it follows, and does
+// not count toward the width) or after a hyphen; a word longer than a line
+// breaks after the last character that fits, and every line holds at least
+// one character. Offsets of visual line starts are document offsets.
+//
+// What it finds is kept, so that going back over a long line (Ctrl+End and
+// then up) wraps it once. Call changed() after every change of the document.
+class VisualLines {
+public:
+    VisualLines(const Document& document, const CharWidths& widths, double width);
+
+    // A new width or font: forgets everything found.
+    void reset(const CharWidths& widths, double width);
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // The start of the visual line after the one that starts at `start`;
+    // npos when it is the last. A text that ends with a line break ends
+    // with an empty visual line starting at size().
+    // REQUIRES: `start` is a visual line start.
+    std::size_t next(std::size_t start);
+    // The start of the visual line before; 0 for the first.
+    std::size_t previous(std::size_t start);
+    // The start of the visual line that holds `offset`: at a soft break the
+    // offset belongs to the line it starts.
+    std::size_t startOf(std::size_t offset);
+    // Where the characters to draw of the line starting at `start` end:
+    // before its CR LF, if it has one.
+    std::size_t contentEnd(std::size_t start);
+
+    // Horizontal place of `offset` on the line that starts at `start`,
+    // from the line's left edge; and the offset closest to `x` there (never
+    // past contentEnd()).
+    double xOf(std::size_t start, std::size_t offset);
+    std::size_t offsetAt(std::size_t start, double x);
+
+    // Keeps what is known outside the change and re-wraps from a line or two
+    // before it, stopping at the first line start after it that matches one
+    // found before.
+    void changed(const Change& change);
+};
+
+} // namespace charcount::memo
