@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/text.h"
+#include "piece_table.h"
+#include "undo_history.h"
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 // The text area's text, held as Windows-1251 bytes with every line break
 // CR LF, with its line index and its undo history. No window code: the text
@@ -27,6 +31,9 @@ enum class EditKind { Typing, Other };
 class Document {
 public:
     Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
 
     // The text's length in characters.
     std::size_t size() const;
@@ -46,14 +53,24 @@ public:
     // Calls `visit(std::string_view)` for the stored spans of the text in
     // order; together they are the whole text. Nothing is copied.
     template <class Visit>
-    void forEachSpan(Visit&& visit) const;
+    void forEachSpan(Visit&& visit) const { pieces_.forEachSpan(visit); }
+
+    // The stored span holding `offset`, from `offset` to the span's end:
+    // what can be read in place from there. REQUIRES: offset < size().
+    std::string_view spanAt(std::size_t offset) const { return pieces_.spanAt(offset); }
+    // The stored span holding the character before `offset`, from the span's
+    // start up to `offset`. REQUIRES: 0 < offset <= size().
+    std::string_view spanBefore(std::size_t offset) const { return pieces_.spanBefore(offset); }
 
     // Whether the text equals `other` (same length, same bytes).
     bool equals(std::string_view other) const;
 
-    // Hard lines: a text of n line breaks has n + 1 lines. Line `line` starts
-    // at lineStart(line); lineOf(offset) is the line holding `offset` (an
-    // offset between CR and LF, or at size(), belongs to the line it ends).
+    // Hard lines: a text of n line breaks has n + 1 lines; a line break is
+    // the LF, with the CR before it (the text area writes only CR LF pairs).
+    // Line `line` starts at lineStart(line); lineOf(offset) is the line
+    // holding `offset` (an offset between CR and LF belongs to the line it
+    // ends). They count line breaks only as far as they are asked to, once.
+    // REQUIRES: line < lineCount(), offset <= size().
     std::size_t lineCount() const;
     std::size_t lineStart(std::size_t line) const;
     std::size_t lineOf(std::size_t offset) const;
@@ -75,10 +92,11 @@ public:
     static constexpr std::size_t kUndoableLoad = 64 * 1024 * 1024;
     void load(Text text);
 
-    bool canUndo() const;
-    bool canRedo() const;
-    // Each returns where the caret goes: the end of what the step brought
-    // back, or the position of what it took away.
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    // Each returns where the caret goes: the end of what the step's last
+    // change brought back, or the position of what it took away.
+    // REQUIRES: canUndo(), canRedo().
     std::size_t undo();
     std::size_t redo();
     void clearHistory();
@@ -86,6 +104,22 @@ public:
     // Called after every change of the text, whatever made it (edit, load,
     // undo, redo), in the order the changes are made.
     void setChangeListener(std::function<void(const Change&)> listener);
+
+private:
+    // Stored pieces holding `text`: appended to the buffer for typing and
+    // small pastes, or a buffer of its own for a large one.
+    std::vector<Piece> store(std::string_view text);
+    void splice(std::size_t position, std::size_t removed, const std::vector<Piece>& inserted,
+                std::size_t insertedLength);
+    // Frees the buffers the text does not point into. REQUIRES: the history
+    // is empty, so that nothing else points into them.
+    void dropUnusedBuffers();
+
+    std::vector<std::unique_ptr<StoredBuffer>> buffers_;
+    StoredBuffer* appending_ = nullptr;
+    PieceTable pieces_;
+    UndoHistory history_;
+    std::function<void(const Change&)> listener_;
 };
 
 } // namespace charcount::memo

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "document.h"
+#include "line_wrap.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 // Word wrap: how the text area breaks hard lines into the lines it shows,
 // computed from the width of each of the 256 characters alone.
@@ -28,6 +31,8 @@ struct CharWidths {
 class VisualLines {
 public:
     VisualLines(const Document& document, const CharWidths& widths, double width);
+    VisualLines(const VisualLines&) = delete;
+    VisualLines& operator=(const VisualLines&) = delete;
 
     // A new width or font: forgets everything found.
     void reset(const CharWidths& widths, double width);
@@ -49,15 +54,46 @@ public:
     std::size_t contentEnd(std::size_t start);
 
     // Horizontal place of `offset` on the line that starts at `start`,
-    // from the line's left edge; and the offset closest to `x` there (never
-    // past contentEnd()).
+    // from the line's left edge (an offset past contentEnd() counts as
+    // contentEnd()); and the offset closest to `x` there. offsetAt() never
+    // goes past contentEnd(), and on a line that ends at a soft break it
+    // stops before the line's last character, since the offset of the break
+    // belongs to the next line.
     double xOf(std::size_t start, std::size_t offset);
     std::size_t offsetAt(std::size_t start, double x);
 
     // Keeps what is known outside the change and re-wraps from a line or two
     // before it, stopping at the first line start after it that matches one
-    // found before.
+    // found before (or a few lines after it, forgetting what was found
+    // beyond in the same hard line).
     void changed(const Change& change);
+
+private:
+    // Runs of consecutive visual line starts, in order, apart from each
+    // other; each begins at a hard line start, so that every start kept has
+    // the one before it kept too, back to its hard line's start.
+    using Run = std::vector<std::size_t>;
+    struct Place {
+        std::size_t run;
+        std::size_t index;
+    };
+    // The largest start kept that is at most `offset`.
+    std::optional<Place> locate(std::size_t offset) const;
+    bool isKept(std::size_t start) const;
+    // Wraps on from the end of run `run` until a start past `offset` is kept
+    // or the text ends; returns the start of the line holding `offset`.
+    std::size_t extend(std::size_t run, std::size_t offset);
+    std::size_t hardLineStart(std::size_t offset) const;
+    // The first hard line start at or after `offset`, or npos.
+    std::size_t hardLineStartFrom(std::size_t offset) const;
+    // Removes the starts kept in [from, to).
+    void forget(std::size_t from, std::size_t to);
+
+    const Document& document_;
+    CharWidths widths_;
+    double width_;
+    LineWrapper wrapper_;
+    std::vector<Run> runs_;
 };
 
 } // namespace charcount::memo

@@ -1,0 +1,206 @@
+#include "document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace charcount::memo {
+
+namespace {
+
+// Typed and pasted text goes into buffers of this size; a paste larger than
+// one gets a buffer of its own.
+constexpr std::size_t kAppendBuffer = StoredBuffer::kBlock;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
+}
+
+} // namespace
+
+Document::Document() = default;
+Document::~Document() = default;
+
+std::size_t Document::size() const
+{
+    return pieces_.size();
+}
+
+char Document::at(std::size_t offset) const
+{
+    return pieces_.spanAt(offset).front();
+}
+
+void Document::copy(std::size_t offset, std::size_t length, char* out) const
+{
+    while (length > 0) {
+        const std::string_view span = pieces_.spanAt(offset).substr(0, length);
+        std::memcpy(out, span.data(), span.size());
+        out += span.size();
+        offset += span.size();
+        length -= span.size();
+    }
+}
+
+Text Document::slice(std::size_t offset, std::size_t length) const
+{
+    Text text;
+    text.reserve(length);
+    while (length > 0) {
+        const std::string_view span = pieces_.spanAt(offset).substr(0, length);
+        text.append(span);
+        offset += span.size();
+        length -= span.size();
+    }
+    return text;
+}
+
+Text Document::text() const
+{
+    return slice(0, size());
+}
+
+bool Document::equals(std::string_view other) const
+{
+    if (other.size() != size())
+        return false;
+    bool same = true;
+    std::size_t at = 0;
+    pieces_.forEachSpan([&](std::string_view span) {
+        same = same && other.substr(at, span.size()) == span;
+        at += span.size();
+    });
+    return same;
+}
+
+std::size_t Document::lineCount() const
+{
+    return pieces_.lineBreaks() + 1;
+}
+
+std::size_t Document::lineStart(std::size_t line) const
+{
+    return line == 0 ? 0 : pieces_.nthLineBreak(line - 1) + 1;
+}
+
+std::size_t Document::lineOf(std::size_t offset) const
+{
+    return pieces_.lineBreaksBefore(offset);
+}
+
+std::vector<Piece> Document::store(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    if (text.size() > kAppendBuffer) {
+        buffers_.push_back(std::make_unique<StoredBuffer>(Text(text)));
+        return {Piece{buffers_.back().get(), 0, text.size()}};
+    }
+    if (appending_ == nullptr || appending_->room() < text.size()) {
+        buffers_.push_back(std::make_unique<StoredBuffer>(StoredBuffer::forAppending(kAppendBuffer)));
+        appending_ = buffers_.back().get();
+    }
+    const std::size_t start = appending_->size();
+    appending_->append(text);
+    return {Piece{appending_, start, text.size()}};
+}
+
+void Document::splice(std::size_t position, std::size_t removed, const std::vector<Piece>& inserted,
+                      std::size_t insertedLength)
+{
+    pieces_.replace(position, removed, inserted);
+    if (listener_)
+        listener_(Change{position, removed, insertedLength});
+}
+
+void Document::replace(std::size_t position, std::size_t removed, std::string_view inserted, EditKind kind)
+{
+    if (removed == 0 && inserted.empty())
+        return;
+    const bool startsWord = !inserted.empty() && !isSpace(inserted.front()) && position > 0
+        && isSpace(at(position - 1));
+    Splice change{position, pieces_.pieces(position, removed), removed, store(inserted), inserted.size()};
+    const std::vector<Piece> put = change.inserted;
+    history_.add(std::move(change), kind == EditKind::Typing, startsWord);
+    splice(position, removed, put, inserted.size());
+}
+
+void Document::beginStep()
+{
+    history_.beginStep();
+}
+
+void Document::endStep()
+{
+    history_.endStep();
+}
+
+void Document::load(Text text)
+{
+    const std::size_t oldSize = size();
+    const std::size_t newSize = text.size();
+    if (oldSize == 0 && newSize == 0)
+        return;
+    std::vector<Piece> put;
+    if (newSize > 0) {
+        buffers_.push_back(std::make_unique<StoredBuffer>(std::move(text)));
+        put.push_back(Piece{buffers_.back().get(), 0, newSize});
+    }
+    if (oldSize <= kUndoableLoad) {
+        history_.add(Splice{0, pieces_.pieces(0, oldSize), oldSize, put, newSize}, false, false);
+        splice(0, oldSize, put, newSize);
+    } else {
+        // Keeping a large earlier text for undo would let repeated loads
+        // hold several large texts at once.
+        history_.clear();
+        pieces_.replace(0, oldSize, put);
+        dropUnusedBuffers();
+        if (listener_)
+            listener_(Change{0, oldSize, newSize});
+    }
+}
+
+std::size_t Document::undo()
+{
+    std::size_t caret = 0;
+    const std::vector<Splice>& step = history_.takeUndo();
+    for (auto change = step.rbegin(); change != step.rend(); ++change) {
+        splice(change->position, change->insertedLength, change->removed, change->removedLength);
+        caret = change->position + change->removedLength;
+    }
+    return caret;
+}
+
+std::size_t Document::redo()
+{
+    std::size_t caret = 0;
+    const std::vector<Splice>& step = history_.takeRedo();
+    for (const Splice& change : step) {
+        splice(change.position, change.removedLength, change.inserted, change.insertedLength);
+        caret = change.position + change.insertedLength;
+    }
+    return caret;
+}
+
+void Document::clearHistory()
+{
+    history_.clear();
+    dropUnusedBuffers();
+}
+
+void Document::dropUnusedBuffers()
+{
+    std::unordered_set<const StoredBuffer*> used;
+    pieces_.forEachPiece([&](const Piece& piece) { used.insert(piece.buffer); });
+    std::erase_if(buffers_, [&](const std::unique_ptr<StoredBuffer>& buffer) { return !used.contains(buffer.get()); });
+    if (!used.contains(appending_))
+        appending_ = nullptr;
+}
+
+void Document::setChangeListener(std::function<void(const Change&)> listener)
+{
+    listener_ = std::move(listener);
+}
+
+} // namespace charcount::memo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "document.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+// The greedy wrap of one visual line at a time, over the document's stored
+// spans.
+namespace charcount::memo {
+
+struct CharWidths;
+
+class LineWrapper {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    LineWrapper(const Document& document, const CharWidths& widths, double width);
+
+    // The start of the visual line after the one that starts at `start`, or
+    // npos when that is the text's last. REQUIRES: `start` is a visual line
+    // start.
+    std::size_t next(std::size_t start);
+
+    // The advance of the character `c` drawn at `x` from the line's start.
+    double advance(unsigned char c, double x) const;
+
+    // Forget the span kept from the last call; needed after every change.
+    void forgetSpan() { span_ = {}; }
+
+private:
+    // The character at `offset`, read from the span kept since the last
+    // call where it holds `offset`. REQUIRES: offset < size().
+    std::string_view spanFrom(std::size_t offset);
+
+    const Document* document_;
+    const CharWidths* widths_;
+    double width_;
+    std::size_t spanStart_ = 0;
+    std::string_view span_;
+};
+
+} // namespace charcount::memo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "stored_buffer.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// The text as a sequence of pieces of stored buffers. An edit splices the
+// sequence and copies no stored text, so the text a load brought in never
+// moves, and what an edit takes away stays readable for undo.
+namespace charcount::memo {
+
+struct Piece {
+    const StoredBuffer* buffer = nullptr;
+    std::size_t start = 0;
+    std::size_t length = 0;
+
+    const char* data() const { return buffer->data() + start; }
+    std::string_view view() const { return {data(), length}; }
+};
+
+class PieceTable {
+public:
+    std::size_t size() const { return size_; }
+
+    template <class Visit>
+    void forEachSpan(Visit&& visit) const
+    {
+        for (const Piece& piece : pieces_)
+            visit(piece.view());
+    }
+
+    template <class Visit>
+    void forEachPiece(Visit&& visit) const
+    {
+        for (const Piece& piece : pieces_)
+            visit(piece);
+    }
+
+    // The stored span holding `offset`, from `offset` to the span's end.
+    // REQUIRES: offset < size().
+    std::string_view spanAt(std::size_t offset) const;
+    // The stored span holding the character before `offset`, from the
+    // span's start up to `offset`. REQUIRES: 0 < offset <= size().
+    std::string_view spanBefore(std::size_t offset) const;
+
+    // The pieces that make [position, position + length).
+    std::vector<Piece> pieces(std::size_t position, std::size_t length) const;
+
+    // Replaces [position, position + removed) by `inserted` and returns the
+    // pieces that were there. REQUIRES: position + removed <= size().
+    std::vector<Piece> replace(std::size_t position, std::size_t removed, const std::vector<Piece>& inserted);
+
+    // LF characters: the whole text's, those before `offset`, and where the
+    // one with `n` others before it is. REQUIRES: n < lineBreaks().
+    std::size_t lineBreaks() const;
+    std::size_t lineBreaksBefore(std::size_t offset) const;
+    std::size_t nthLineBreak(std::size_t n) const;
+
+private:
+    // The index of the piece holding `offset`. REQUIRES: offset < size().
+    std::size_t pieceAt(std::size_t offset) const;
+    std::size_t pieceStart(std::size_t index) const { return index == 0 ? 0 : ends_[index - 1]; }
+    // Line breaks in pieces [0, index], counting pieces as far as needed.
+    std::size_t breaksThrough(std::size_t index) const;
+
+    std::vector<Piece> pieces_;
+    std::vector<std::size_t> ends_; // ends_[k]: the offset after piece k
+    std::size_t size_ = 0;
+    // breaksThrough_[k] for the first breaksKnown_ pieces; an edit forgets
+    // the entries from the pieces it touched on.
+    mutable std::vector<std::size_t> breaksThrough_;
+    mutable std::size_t breaksKnown_ = 0;
+};
+
+} // namespace charcount::memo

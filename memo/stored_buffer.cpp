@@ -1,0 +1,87 @@
+#include "stored_buffer.h"
+
+#include "core/count_kernels.h"
+
+#include <cstring>
+
+namespace charcount::memo {
+
+std::size_t countLineBreaks(const char* data, std::size_t size)
+{
+    static const detail::CountKernel fastest = detail::runnableCountKernels().back().count;
+    return fastest(data, size, '\n');
+}
+
+namespace {
+
+// Ranges up to this size are counted directly; the block index is for the
+// ones that cover whole blocks.
+constexpr std::size_t kDirectCount = 2 * StoredBuffer::kBlock;
+
+std::size_t nthLineBreakIn(const char* data, std::size_t from, std::size_t to, std::size_t n)
+{
+    for (std::size_t at = from;; ++at) {
+        const void* found = std::memchr(data + at, '\n', to - at);
+        at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        if (n-- == 0)
+            return at;
+    }
+}
+
+} // namespace
+
+StoredBuffer::StoredBuffer(Text bytes) : bytes_(std::move(bytes)) {}
+
+StoredBuffer StoredBuffer::forAppending(std::size_t capacity)
+{
+    StoredBuffer buffer;
+    buffer.bytes_.reserve(capacity);
+    return buffer;
+}
+
+void StoredBuffer::append(std::string_view text)
+{
+    bytes_.append(text);
+}
+
+std::size_t StoredBuffer::breaksBeforeBlock(std::size_t block) const
+{
+    while (breaksBefore_.size() <= block) {
+        const std::size_t start = (breaksBefore_.size() - 1) * kBlock;
+        breaksBefore_.push_back(breaksBefore_.back() + countLineBreaks(data() + start, kBlock));
+    }
+    return breaksBefore_[block];
+}
+
+std::size_t StoredBuffer::lineBreaks(std::size_t from, std::size_t to) const
+{
+    if (to - from <= kDirectCount)
+        return countLineBreaks(data() + from, to - from);
+    const std::size_t firstBlock = (from + kBlock - 1) / kBlock;
+    const std::size_t endBlock = to / kBlock;
+    return countLineBreaks(data() + from, firstBlock * kBlock - from)
+        + (breaksBeforeBlock(endBlock) - breaksBeforeBlock(firstBlock))
+        + countLineBreaks(data() + endBlock * kBlock, to - endBlock * kBlock);
+}
+
+std::size_t StoredBuffer::nthLineBreak(std::size_t from, std::size_t to, std::size_t n) const
+{
+    if (to - from <= kDirectCount)
+        return nthLineBreakIn(data(), from, to, n);
+    const std::size_t firstBlock = (from + kBlock - 1) / kBlock;
+    const std::size_t head = countLineBreaks(data() + from, firstBlock * kBlock - from);
+    if (n < head)
+        return nthLineBreakIn(data(), from, firstBlock * kBlock, n);
+    const std::size_t wanted = breaksBeforeBlock(firstBlock) + (n - head);
+    // The block that holds it: the last whose breaks before it are at most
+    // `wanted`, found going forward so that blocks are counted only as far
+    // as needed.
+    const std::size_t endBlock = to / kBlock;
+    std::size_t block = firstBlock;
+    while (block < endBlock && breaksBeforeBlock(block + 1) <= wanted)
+        ++block;
+    const std::size_t within = wanted - breaksBeforeBlock(block);
+    return nthLineBreakIn(data(), block * kBlock, to, within);
+}
+
+} // namespace charcount::memo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "piece_table.h"
+
+#include <cstddef>
+#include <vector>
+
+// The steps that undo and redo go through. A step keeps the pieces it took
+// away and the ones it put in, so that undoing it copies no text.
+namespace charcount::memo {
+
+// One splice of the text: at `position`, `removed` gave way to `inserted`.
+struct Splice {
+    std::size_t position = 0;
+    std::vector<Piece> removed;
+    std::size_t removedLength = 0;
+    std::vector<Piece> inserted;
+    std::size_t insertedLength = 0;
+};
+
+class UndoHistory {
+public:
+    // Adds a splice just made. A typed one joins the step before it while
+    // typing goes on there: an insertion right after the characters the
+    // step put in, unless it starts a new word (`startsWord`), or a removal
+    // right before or at the one the step made (Backspace, Delete).
+    void add(Splice splice, bool typed, bool startsWord);
+
+    // Between begin() and end() every splice joins one step.
+    void beginStep();
+    void endStep();
+
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    // The step to undo or redo, moved to the other list.
+    // REQUIRES: canUndo() or canRedo().
+    const std::vector<Splice>& takeUndo();
+    const std::vector<Splice>& takeRedo();
+
+    void clear();
+
+private:
+    using Step = std::vector<Splice>;
+    bool joinsTyping(const Splice& splice, bool startsWord) const;
+
+    std::vector<Step> undo_;
+    std::vector<Step> redo_;
+    int stepDepth_ = 0;
+    bool stepStarted_ = false; // the open step has its entry in undo_
+    bool typing_ = false;      // the last step is typing that may go on
+};
+
+} // namespace charcount::memo

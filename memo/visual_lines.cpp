@@ -1,0 +1,264 @@
+#include "visual_lines.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace charcount::memo {
+
+namespace {
+
+// How far back a hard line's start is looked for character by character
+// before the line index is asked.
+constexpr std::size_t kNearLineStart = 4096;
+// A repair that has not met a start found before this many lines after the
+// change gives up on those beyond; a start found before that is this far
+// before the change is not worth wrapping from.
+constexpr int kRepairLines = 3;
+constexpr std::size_t kRepairReach = 64 * 1024;
+
+} // namespace
+
+VisualLines::VisualLines(const Document& document, const CharWidths& widths, double width)
+    : document_(document), widths_(widths), width_(width), wrapper_(document_, widths_, width_)
+{
+}
+
+void VisualLines::reset(const CharWidths& widths, double width)
+{
+    widths_ = widths;
+    width_ = width;
+    wrapper_ = LineWrapper(document_, widths_, width_);
+    runs_.clear();
+}
+
+std::optional<VisualLines::Place> VisualLines::locate(std::size_t offset) const
+{
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), offset,
+                                        [](std::size_t value, const Run& run) { return value < run.front(); });
+    if (after == runs_.begin())
+        return std::nullopt;
+    const auto run = std::prev(after);
+    const auto in = std::prev(std::upper_bound(run->begin(), run->end(), offset));
+    return Place{static_cast<std::size_t>(run - runs_.begin()), static_cast<std::size_t>(in - run->begin())};
+}
+
+bool VisualLines::isKept(std::size_t start) const
+{
+    const auto place = locate(start);
+    return place && runs_[place->run][place->index] == start;
+}
+
+std::size_t VisualLines::hardLineStart(std::size_t offset) const
+{
+    for (std::size_t at = offset; at > 0 && offset - at < kNearLineStart;) {
+        const std::string_view span = document_.spanBefore(at);
+        const std::size_t lf = span.rfind('\n');
+        if (lf != std::string_view::npos)
+            return at - span.size() + lf + 1;
+        at -= span.size();
+        if (at == 0)
+            return 0;
+    }
+    return offset == 0 ? 0 : document_.lineStart(document_.lineOf(offset));
+}
+
+std::size_t VisualLines::hardLineStartFrom(std::size_t offset) const
+{
+    if (offset == 0 || document_.at(offset - 1) == '\n')
+        return offset;
+    const std::size_t line = document_.lineOf(offset);
+    return line + 1 < document_.lineCount() ? document_.lineStart(line + 1) : npos;
+}
+
+std::size_t VisualLines::extend(std::size_t run, std::size_t offset)
+{
+    Run& starts = runs_[run];
+    for (;;) {
+        const std::size_t start = starts.back();
+        const std::size_t next = wrapper_.next(start);
+        if (next == npos)
+            return start;
+        if (run + 1 < runs_.size() && runs_[run + 1].front() == next) {
+            // Wrapping has reached the next run: they become one.
+            Run& following = runs_[run + 1];
+            starts.insert(starts.end(), following.begin(), following.end());
+            runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(run + 1));
+            return *std::prev(std::upper_bound(starts.begin(), starts.end(), offset));
+        }
+        starts.push_back(next);
+        if (next > offset)
+            return start;
+    }
+}
+
+std::size_t VisualLines::startOf(std::size_t offset)
+{
+    const std::size_t lineStart = hardLineStart(offset);
+    auto place = locate(offset);
+    if (!place || runs_[place->run][place->index] < lineStart) {
+        const std::size_t at = place ? place->run + 1 : 0;
+        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), Run{lineStart});
+        place = Place{at, 0};
+    } else if (place->index + 1 < runs_[place->run].size()) {
+        return runs_[place->run][place->index];
+    }
+    return extend(place->run, offset);
+}
+
+std::size_t VisualLines::next(std::size_t start)
+{
+    if (!isKept(start))
+        startOf(start);
+    const auto place = locate(start);
+    if (!place || runs_[place->run][place->index] != start)
+        return wrapper_.next(start); // not a line start after all: nothing to keep
+    const Run& starts = runs_[place->run];
+    if (place->index + 1 < starts.size())
+        return starts[place->index + 1];
+    extend(place->run, start);
+    const auto after = locate(start);
+    const Run& grown = runs_[after->run];
+    return after->index + 1 < grown.size() ? grown[after->index + 1] : npos;
+}
+
+std::size_t VisualLines::previous(std::size_t start)
+{
+    if (start == 0)
+        return 0;
+    const auto place = locate(start);
+    if (place && place->index > 0 && runs_[place->run][place->index] == start)
+        return runs_[place->run][place->index - 1];
+    return startOf(start - 1);
+}
+
+std::size_t VisualLines::contentEnd(std::size_t start)
+{
+    const std::size_t end = next(start);
+    if (end == npos)
+        return document_.size();
+    if (document_.at(end - 1) != '\n')
+        return end; // a soft break
+    const std::size_t beforeLineFeed = end - 1;
+    return beforeLineFeed > start && document_.at(beforeLineFeed - 1) == '\r' ? beforeLineFeed - 1
+                                                                               : beforeLineFeed;
+}
+
+double VisualLines::xOf(std::size_t start, std::size_t offset)
+{
+    const std::size_t end = std::min(offset, contentEnd(start));
+    double x = 0;
+    for (std::size_t at = start; at < end; ++at)
+        x += wrapper_.advance(static_cast<unsigned char>(document_.at(at)), x);
+    return x;
+}
+
+std::size_t VisualLines::offsetAt(std::size_t start, double x)
+{
+    const std::size_t next = this->next(start);
+    std::size_t end = contentEnd(start);
+    if (next != npos && end == next)
+        --end; // the offset of a soft break belongs to the next line
+    double left = 0;
+    for (std::size_t at = start; at < end; ++at) {
+        const double w = wrapper_.advance(static_cast<unsigned char>(document_.at(at)), left);
+        if (x < left + w / 2)
+            return at;
+        left += w;
+    }
+    return end;
+}
+
+void VisualLines::forget(std::size_t from, std::size_t to)
+{
+    for (Run& run : runs_) {
+        const auto first = std::lower_bound(run.begin(), run.end(), from);
+        const auto last = std::lower_bound(first, run.end(), to);
+        run.erase(first, last);
+    }
+    std::erase_if(runs_, [](const Run& run) { return run.empty(); });
+}
+
+void VisualLines::changed(const Change& change)
+{
+    wrapper_.forgetSpan();
+    const std::size_t position = change.position;
+    const std::size_t oldEnd = position + change.removed;
+    const std::size_t newEnd = position + change.inserted;
+
+    // Where to wrap again from: the line before the one holding the
+    // character before the change. Whether a line breaks where it does
+    // depends on the characters up to the start of the line after next, so
+    // that line start and all before it stay as they are.
+    std::size_t restart = npos;
+    if (const auto place = locate(position == 0 ? 0 : position - 1))
+        restart = runs_[place->run][place->index > 0 ? place->index - 1 : 0];
+
+    // Starts up to `restart` stay; those in the changed characters and
+    // between go; those after move with the text after the change.
+    std::vector<Run> kept;
+    kept.reserve(runs_.size() + 1);
+    std::size_t restartRun = npos;
+    for (Run& run : runs_) {
+        const auto leftEnd = restart == npos ? run.begin() : std::upper_bound(run.begin(), run.end(), restart);
+        const auto rightBegin = std::lower_bound(leftEnd, run.end(), oldEnd);
+        Run right;
+        if (rightBegin == run.begin()) {
+            right = std::move(run);
+            run.clear();
+        } else {
+            right.assign(rightBegin, run.end());
+            run.erase(leftEnd, run.end());
+        }
+        for (std::size_t& start : right)
+            start = start - change.removed + change.inserted;
+        if (!run.empty()) {
+            if (run.back() == restart)
+                restartRun = kept.size();
+            kept.push_back(std::move(run));
+        }
+        if (!right.empty())
+            kept.push_back(std::move(right));
+    }
+    runs_ = std::move(kept);
+
+    // Starts kept after the change but before the next hard line start are
+    // right only where the new wrap meets them.
+    const std::size_t nextHardStart = hardLineStartFrom(newEnd);
+    std::size_t met = npos;
+    Run found;
+    if (restartRun != npos) {
+        int linesAfter = 0;
+        for (std::size_t start = restart;;) {
+            const std::size_t next = wrapper_.next(start);
+            if (next == npos)
+                break;
+            if (next >= newEnd && (next == nextHardStart || isKept(next))) {
+                met = next;
+                break;
+            }
+            if (next >= newEnd ? ++linesAfter > kRepairLines : next - restart > kRepairReach)
+                break;
+            found.push_back(next);
+            start = next;
+        }
+    }
+    // Offset 0 starts a line whatever happens.
+    forget(restart == npos ? newEnd : std::max(newEnd, restart + 1), met != npos ? met : nextHardStart);
+
+    if (restartRun != npos) {
+        const auto place = locate(restart);
+        Run& starts = runs_[place->run];
+        starts.insert(starts.end(), found.begin(), found.end());
+        if (met != npos) {
+            const std::size_t following = place->run + 1;
+            if (following < runs_.size() && runs_[following].front() == met) {
+                starts.insert(starts.end(), runs_[following].begin(), runs_[following].end());
+                runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(following));
+            } else {
+                starts.push_back(met);
+            }
+        }
+    }
+}
+
+} // namespace charcount::memo
