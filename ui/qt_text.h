@@ -24,4 +24,14 @@ QString withinCodePage(QStringView text);
 // True when every character of `text` has a Windows-1251 code.
 bool isWithinCodePage(QStringView text);
 
+// What text entered into the text area (typed, pasted, dropped, from an
+// input method or a screen reader) becomes there: every line break (CR LF,
+// a lone CR or LF, U+2028, U+2029) one CR LF, and every other character
+// through the code page, '?' where it has no code.
+Text toEnteredText(QStringView text);
+
+// The text area's text as other programs take it (clipboard, drag and
+// drop): every CR LF one "\n".
+QString toShownText(std::string_view text);
+
 } // namespace charcount::ui

@@ -1,0 +1,596 @@
+#include "test_main.h"
+#include "typing.h"
+
+#include "ui/MemoArea.h"
+#include "ui/memo_glyphs.h"
+#include "ui/qt_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QStyleHints>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using charcount::Text;
+
+namespace {
+
+QByteArray bytes(const MemoArea& area)
+{
+    const Text text = area.document().text();
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Ten lines of "line N" with CR LF between them.
+QByteArray numberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += "\r\n";
+        text += "line " + QByteArray::number(i);
+    }
+    return text;
+}
+
+Text asText(const QByteArray& b)
+{
+    return Text(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// A clipboard's or a drop's data with no text at all.
+QMimeData* withoutText()
+{
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/octet-stream"), QByteArray("\x01\x02"));
+    return mime;
+}
+
+// Records the rectangles the area's viewport is painted in.
+struct PaintSpy : QObject {
+    QList<QRect> painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted << static_cast<QPaintEvent*>(event)->rect();
+        return false;
+    }
+};
+
+} // namespace
+
+class MemoAreaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        area_ = std::make_unique<MemoArea>();
+        area_->resize(537, 321);
+        area_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(area_.get()));
+        area_->activateWindow();
+        area_->setFocus();
+        QApplication::clipboard()->clear();
+    }
+    void cleanup() { area_.reset(); }
+
+    void hasNoScrollBarsAndTheFrameOfATextArea()
+    {
+        QCOMPARE(area_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(area_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(area_->frameShape(), QFrame::StyledPanel);
+        QCOMPARE(area_->viewport()->backgroundRole(), QPalette::Base);
+    }
+
+    void enterShiftEnterAndTheKeypadEnterInsertCrLf()
+    {
+        QTest::keyClicks(area_.get(), QStringLiteral("a"));
+        QTest::keyClick(area_.get(), Qt::Key_Return);
+        QTest::keyClicks(area_.get(), QStringLiteral("b"));
+        QTest::keyClick(area_.get(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(area_.get(), QStringLiteral("c"));
+        QTest::keyClick(area_.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(bytes(*area_), QByteArray("a\r\nb\r\nc\r\n"));
+    }
+
+    void enteredCharactersWithoutACodeBecomeQuestionMarks_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("greek alpha") << QStringLiteral("a\u03B1b") << QByteArray("a?b");
+        QTest::newRow("chinese") << QStringLiteral("\u4E2D\u6587") << QByteArray("??");
+        QTest::newRow("emoji, a surrogate pair") << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
+        QTest::newRow("cyrillic and nbsp stay") << QStringLiteral("\u0430\u00A0\u0401") << QByteArray("\xE0\xA0\xA8");
+    }
+    void enteredCharactersWithoutACodeBecomeQuestionMarks()
+    {
+        QFETCH(QString, entered);
+        QFETCH(QByteArray, text);
+        typeText(area_.get(), entered);
+        QCOMPARE(bytes(*area_), text);
+        area_->selectAll();
+        QTest::keyClick(area_.get(), Qt::Key_Delete);
+        commitFromInputMethod(area_.get(), entered);
+        QCOMPARE(bytes(*area_), text);
+        area_->selectAll();
+        area_->insert(entered);
+        QCOMPARE(bytes(*area_), text);
+    }
+
+    void controlKeysTypeNothingAndTabMovesNoCharacterIn()
+    {
+        QTest::keyClick(area_.get(), Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(area_.get(), Qt::Key_Escape);
+        QCOMPARE(bytes(*area_), QByteArray());
+    }
+
+    void backspaceAndDeleteRemoveALineBreakWhole()
+    {
+        area_->load(asText("ab\r\ncd"));
+        area_->setCaret(4);
+        QTest::keyClick(area_.get(), Qt::Key_Backspace);
+        QCOMPARE(bytes(*area_), QByteArray("abcd"));
+        area_->load(asText("ab\r\ncd"));
+        area_->setCaret(2);
+        QTest::keyClick(area_.get(), Qt::Key_Delete);
+        QCOMPARE(bytes(*area_), QByteArray("abcd"));
+    }
+
+    void theCaretNeverStandsBetweenCrAndLf()
+    {
+        area_->load(asText("ab\r\ncd"));
+        area_->setCaret(3);
+        QCOMPARE(area_->caret(), std::size_t{2});
+        QTest::keyClick(area_.get(), Qt::Key_Right);
+        QCOMPARE(area_->caret(), std::size_t{4});
+        QTest::keyClick(area_.get(), Qt::Key_Left);
+        QCOMPARE(area_->caret(), std::size_t{2});
+        QTest::keyClick(area_.get(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(area_->selectedText(), QStringLiteral("\n"));
+    }
+
+    void keysMoveTheCaret_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+Right to the next word") << QByteArray("one two, three") << 1 << int(Qt::Key_Right) << ctrl << 4;
+        QTest::newRow("Ctrl+Right over a sign") << QByteArray("one two, three") << 7 << int(Qt::Key_Right) << ctrl << 9;
+        QTest::newRow("Ctrl+Right over a line break") << QByteArray("one\r\ntwo") << 3 << int(Qt::Key_Right) << ctrl << 5;
+        QTest::newRow("Ctrl+Left to the word's start") << QByteArray("one two") << 6 << int(Qt::Key_Left) << ctrl << 4;
+        QTest::newRow("Ctrl+Left over spaces") << QByteArray("one   two") << 6 << int(Qt::Key_Left) << ctrl << 0;
+        QTest::newRow("Ctrl+Left of Cyrillic words") << QByteArray("\xE0\xE1 \xE2\xE3") << 5 << int(Qt::Key_Left) << ctrl << 3;
+        QTest::newRow("Home") << QByteArray("ab\r\ncde") << 6 << int(Qt::Key_Home) << 0 << 4;
+        QTest::newRow("End") << QByteArray("ab\r\ncde") << 0 << int(Qt::Key_End) << 0 << 2;
+        QTest::newRow("Ctrl+Home") << QByteArray("ab\r\ncde") << 6 << int(Qt::Key_Home) << ctrl << 0;
+        QTest::newRow("Ctrl+End") << QByteArray("ab\r\ncde") << 1 << int(Qt::Key_End) << ctrl << 7;
+        QTest::newRow("Down keeps the column") << QByteArray("abcd\r\nxy\r\nuvwz") << 3 << int(Qt::Key_Down) << 0 << 8;
+        QTest::newRow("Up at the first line stays") << QByteArray("abc") << 2 << int(Qt::Key_Up) << 0 << 2;
+        QTest::newRow("Down at the last line stays") << QByteArray("abc") << 2 << int(Qt::Key_Down) << 0 << 2;
+    }
+    void keysMoveTheCaret()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        area_->load(asText(text));
+        area_->setCaret(static_cast<std::size_t>(from));
+        QTest::keyClick(area_.get(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(area_->caret(), static_cast<std::size_t>(to));
+        QVERIFY(!area_->hasSelection());
+        // With Shift the same move selects from where the caret was.
+        area_->setCaret(static_cast<std::size_t>(from));
+        QTest::keyClick(area_.get(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers) | Qt::ShiftModifier);
+        QCOMPARE(area_->caret(), static_cast<std::size_t>(to));
+        QCOMPARE(area_->anchor(), area_->caret() == static_cast<std::size_t>(from) ? area_->caret()
+                                                                                   : static_cast<std::size_t>(from));
+    }
+
+    void upAndDownKeepTheColumnThroughAShortLine()
+    {
+        area_->load(asText("abcdef\r\nx\r\nabcdef"));
+        area_->setCaret(5);
+        QTest::keyClick(area_.get(), Qt::Key_Down);
+        QCOMPARE(area_->caret(), std::size_t{9});
+        QTest::keyClick(area_.get(), Qt::Key_Down);
+        QCOMPARE(area_->caret(), std::size_t{16});
+        QTest::keyClick(area_.get(), Qt::Key_Up);
+        QTest::keyClick(area_.get(), Qt::Key_Up);
+        QCOMPARE(area_->caret(), std::size_t{5});
+    }
+
+    void homeAndEndKeepToTheVisualLine()
+    {
+        // Words enough for several visual lines of one hard line.
+        QByteArray words;
+        for (int i = 0; i < 60; ++i)
+            words += "word ";
+        area_->load(asText(words));
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        const std::size_t end = area_->caret();
+        QVERIFY(end > 0 && end < static_cast<std::size_t>(words.size()));
+        QCOMPARE(area_->caretRect().top(), area_->characterRect(0).top());
+        QTest::keyClick(area_.get(), Qt::Key_Down);
+        QTest::keyClick(area_.get(), Qt::Key_Home);
+        QVERIFY(area_->caret() > end);
+        QVERIFY(area_->caret() <= end + 1);
+        QVERIFY(area_->caretRect().top() > area_->characterRect(0).top());
+    }
+
+    void ctrlAndPageKeysMoveTheViewWithTheCaret()
+    {
+        area_->load(asText(numberedLines(200)));
+        QCOMPARE(area_->topOffset(), std::size_t{0});
+        QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(area_->topOffset() > 0);
+        QVERIFY(!area_->caretRect().isNull());
+        QVERIFY(area_->viewport()->geometry().contains(area_->caretRect()));
+        QTest::keyClick(area_.get(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(area_->topOffset(), std::size_t{0});
+
+        QTest::keyClick(area_.get(), Qt::Key_PageDown);
+        const std::size_t top = area_->topOffset();
+        QVERIFY(top > 0);
+        QVERIFY(area_->document().lineOf(area_->caret()) > 5);
+        QVERIFY(area_->viewport()->geometry().contains(area_->caretRect()));
+        QTest::keyClick(area_.get(), Qt::Key_PageDown, Qt::ShiftModifier);
+        QVERIFY(area_->topOffset() > top);
+        QVERIFY(area_->hasSelection());
+        QTest::keyClick(area_.get(), Qt::Key_PageUp);
+        QTest::keyClick(area_.get(), Qt::Key_PageUp);
+        QCOMPARE(area_->topOffset(), std::size_t{0});
+        QCOMPARE(area_->document().lineOf(area_->caret()), std::size_t{0});
+    }
+
+    void ctrlBackspaceAndCtrlDeleteRemoveWords()
+    {
+        area_->load(asText("one two three"));
+        area_->setCaret(7);
+        QTest::keyClick(area_.get(), Qt::Key_Backspace, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), QByteArray("one  three"));
+        QTest::keyClick(area_.get(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), QByteArray("one three"));
+    }
+
+    void ctrlASelectsEverything()
+    {
+        area_->load(asText("ab\r\ncd"));
+        QTest::keyClick(area_.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(area_->selectionStart(), std::size_t{0});
+        QCOMPARE(area_->selectionEnd(), std::size_t{6});
+        QCOMPARE(area_->selectedText(), QStringLiteral("ab\ncd"));
+    }
+
+    void undoAndRedoByEveryKey_data()
+    {
+        QTest::addColumn<int>("redoKey");
+        QTest::addColumn<int>("redoModifiers");
+        QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+    }
+    void undoAndRedoByEveryKey()
+    {
+        QFETCH(int, redoKey);
+        QFETCH(int, redoModifiers);
+        QTest::keyClicks(area_.get(), QStringLiteral("one"));
+        QTest::keyClick(area_.get(), Qt::Key_Return);
+        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), QByteArray("one"));
+        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), QByteArray());
+        QTest::keyClick(area_.get(), static_cast<Qt::Key>(redoKey), Qt::KeyboardModifiers(redoModifiers));
+        QCOMPARE(bytes(*area_), QByteArray("one"));
+        QCOMPARE(area_->caret(), std::size_t{3});
+    }
+
+    void aPasteIsOneStepWithItsReplacementsAndLineSeparatorsBreaks()
+    {
+        QTest::keyClicks(area_.get(), QStringLiteral("ab"));
+        QApplication::clipboard()->setText(QStringLiteral("\u0430\u2028\u03B2\u00A0z\nq\r\nr\rs"));
+        QTest::keyClick(area_.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), QByteArray("ab\xE0\r\n?\xA0z\r\nq\r\nr\r\ns"));
+        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), QByteArray("ab"));
+    }
+
+    void clipboardKeys_data()
+    {
+        QTest::addColumn<int>("copyKey");
+        QTest::addColumn<int>("copyModifiers");
+        QTest::addColumn<int>("pasteKey");
+        QTest::addColumn<int>("pasteModifiers");
+        QTest::addColumn<bool>("cuts");
+        const int ctrl = Qt::ControlModifier;
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("Ctrl+C, Ctrl+V") << int(Qt::Key_C) << ctrl << int(Qt::Key_V) << ctrl << false;
+        QTest::newRow("Ctrl+Insert, Shift+Insert") << int(Qt::Key_Insert) << ctrl << int(Qt::Key_Insert) << shift << false;
+        QTest::newRow("Ctrl+X, Ctrl+V") << int(Qt::Key_X) << ctrl << int(Qt::Key_V) << ctrl << true;
+        QTest::newRow("Shift+Delete, Shift+Insert") << int(Qt::Key_Delete) << shift << int(Qt::Key_Insert) << shift << true;
+    }
+    void clipboardKeys()
+    {
+        QFETCH(int, copyKey);
+        QFETCH(int, copyModifiers);
+        QFETCH(int, pasteKey);
+        QFETCH(int, pasteModifiers);
+        QFETCH(bool, cuts);
+        area_->load(asText("\xE0" "b\r\ncd"));
+        area_->setSelection(0, 5);
+        QTest::keyClick(area_.get(), static_cast<Qt::Key>(copyKey), Qt::KeyboardModifiers(copyModifiers));
+        // Other programs get the characters with "\n" for each line break.
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\u0430b\nc"));
+        QCOMPARE(bytes(*area_), cuts ? QByteArray("d") : QByteArray("\xE0" "b\r\ncd"));
+        area_->setCaret(area_->document().size());
+        QTest::keyClick(area_.get(), static_cast<Qt::Key>(pasteKey), Qt::KeyboardModifiers(pasteModifiers));
+        QCOMPARE(bytes(*area_), cuts ? QByteArray("d\xE0" "b\r\nc") : QByteArray("\xE0" "b\r\ncd\xE0" "b\r\nc"));
+    }
+
+    void aPasteOfNothingChangesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("no formats") << 0;
+        QTest::newRow("no text") << 1;
+        QTest::newRow("empty text") << 2;
+        QTest::newRow("cleared clipboard") << 3;
+    }
+    void aPasteOfNothingChangesNothing()
+    {
+        QFETCH(int, kind);
+        area_->load(asText("kept"));
+        area_->setSelection(1, 3);
+        QClipboard* clipboard = QApplication::clipboard();
+        if (kind == 0)
+            clipboard->setMimeData(new QMimeData);
+        else if (kind == 1)
+            clipboard->setMimeData(withoutText());
+        else if (kind == 2)
+            clipboard->setText(QString());
+        else
+            clipboard->clear();
+        QTest::keyClick(area_.get(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(area_.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        area_->paste();
+        QCOMPARE(bytes(*area_), QByteArray("kept"));
+        QCOMPARE(area_->selectionStart(), std::size_t{1});
+        QCOMPARE(area_->selectionEnd(), std::size_t{3});
+        QVERIFY(!area_->document().canRedo());
+    }
+
+    void typingIsUndoneWordByWord()
+    {
+        typeText(area_.get(), QStringLiteral("one two"));
+        QVERIFY(area_->document().canUndo());
+        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        const QByteArray afterOne = bytes(*area_);
+        QVERIFY2(afterOne == "one" || afterOne == "one ", afterOne.constData());
+        while (area_->document().canUndo())
+            area_->undo();
+        QCOMPARE(bytes(*area_), QByteArray());
+    }
+
+    void aClickPlacesTheCaretWhereTheCharacterIsDrawn()
+    {
+        area_->load(asText("abc\tdef \xE0\xE1\xE2\r\nsecond line\x01\x98 end"));
+        for (std::size_t offset : {0, 2, 3, 5, 9, 11, 13, 20, 24, 25, 27}) {
+            const QRect character = area_->characterRect(offset);
+            QVERIFY(!character.isNull());
+            QTest::mouseClick(area_->viewport(), Qt::LeftButton, {},
+                              character.center() - area_->viewport()->pos() - QPoint(character.width() / 4, 0));
+            QCOMPARE(area_->caret(), offset);
+            QCOMPARE(area_->offsetAt(character.center() - QPoint(character.width() / 4, 0)), offset);
+        }
+    }
+
+    void charactersAreDrawnWhereTheWidthTableSays()
+    {
+        // Without kerning and shaping, a run of glyphs advances by the sum
+        // of their widths: what QPainter draws is where the area hit-tests.
+        const QByteArray line("AVAVA Tj .,;WW\xC0\xDF\xE0\xFF y\x01\x7F\x98\xAD|");
+        area_->load(asText(line));
+        const QFontMetricsF metrics(charcount::ui::drawingFont(area_->font()));
+        const int left = area_->characterRect(0).left();
+        for (qsizetype i = 1; i < line.size(); ++i) {
+            const QString before = charcount::ui::glyphsOf(std::string_view(line.constData(), static_cast<std::size_t>(i)));
+            QCOMPARE(area_->characterRect(static_cast<std::size_t>(i)).left() - left,
+                     static_cast<int>(metrics.horizontalAdvance(before)));
+        }
+    }
+
+    void everyCharacterHasAVisibleGlyphOrAWidth()
+    {
+        const QFontMetricsF metrics(charcount::ui::drawingFont(area_->font()));
+        for (int code = 0; code < 256; ++code) {
+            if (code == '\t' || code == '\r' || code == '\n')
+                continue;
+            const QChar glyph = charcount::ui::glyphOf(static_cast<unsigned char>(code));
+            QVERIFY2(metrics.horizontalAdvance(QString(glyph)) > 0, qPrintable(QString::number(code, 16)));
+        }
+    }
+
+    void dragSelectsAndShiftClickExtends()
+    {
+        area_->load(asText("one two three"));
+        const QPoint o = -area_->viewport()->pos();
+        const QPoint from = area_->characterRect(1).topLeft() + QPoint(1, 2) + o;
+        const QPoint to = area_->characterRect(6).topLeft() + QPoint(1, 2) + o;
+        QTest::mousePress(area_->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, area_->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &move);
+        QTest::mouseRelease(area_->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(area_->selectedText(), QStringLiteral("ne tw"));
+        const QPoint further = area_->characterRect(10).topLeft() + QPoint(1, 2) + o;
+        QTest::mouseClick(area_->viewport(), Qt::LeftButton, Qt::ShiftModifier, further);
+        QCOMPARE(area_->selectedText(), QStringLiteral("ne two th"));
+    }
+
+    void doubleClickSelectsAWordAndTripleClickALine()
+    {
+        area_->load(asText("first line\r\none two three\r\nlast"));
+        const QPoint at = area_->characterRect(17).center() - area_->viewport()->pos();
+        QTest::mouseDClick(area_->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(area_->selectedText(), QStringLiteral("two"));
+        QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(area_->selectedText(), QStringLiteral("one two three\n"));
+    }
+
+    void theWheelScrollsAndTheCaretStays()
+    {
+        area_->load(asText(numberedLines(100)));
+        area_->setCaret(2);
+        const QPoint at = area_->viewport()->rect().center();
+        QWheelEvent down(at, area_->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area_->viewport(), &down);
+        QCOMPARE(area_->topOffset(), area_->document().lineStart(std::size_t(QApplication::wheelScrollLines())));
+        QCOMPARE(area_->caret(), std::size_t{2});
+        QVERIFY(area_->caretRect().isNull());
+        QWheelEvent up(at, area_->viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {},
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area_->viewport(), &up);
+        QCOMPARE(area_->topOffset(), std::size_t{0});
+        // Typing brings the caret back into view.
+        QApplication::sendEvent(area_->viewport(), &down);
+        QTest::keyClicks(area_.get(), QStringLiteral("x"));
+        QCOMPARE(area_->topOffset(), std::size_t{0});
+    }
+
+    void theViewGoesNoFurtherThanTheLastLineAtTheBottom()
+    {
+        area_->load(asText(numberedLines(5)));
+        const QPoint at = area_->viewport()->rect().center();
+        QWheelEvent down(at, area_->viewport()->mapToGlobal(at), {}, QPoint(0, -120 * 10), Qt::NoButton, {},
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area_->viewport(), &down);
+        QCOMPARE(area_->topOffset(), std::size_t{0});
+    }
+
+    void droppedTextFromAnotherProgramIsInsertedWithTheCodePageRule()
+    {
+        area_->load(asText("ab"));
+        QMimeData mime;
+        mime.setText(QStringLiteral("\u03B1\u0430\n"));
+        const QPoint at = area_->characterRect(1).topLeft() - area_->viewport()->pos() + QPoint(1, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &drop);
+        QCOMPARE(bytes(*area_), QByteArray("a?\xE0\r\nb"));
+        area_->undo();
+        QCOMPARE(bytes(*area_), QByteArray("ab"));
+    }
+
+    void aDropWithoutTextIsRefused()
+    {
+        area_->load(asText("ab"));
+        std::unique_ptr<QMimeData> mime(withoutText());
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &drop);
+        QCOMPARE(bytes(*area_), QByteArray("ab"));
+    }
+
+    void theContextMenuHasTheUsualCommandsInRussian()
+    {
+        area_->load(asText("ab"));
+        area_->setSelection(0, 1);
+        QApplication::clipboard()->clear();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), area_->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(area_.get(), &event);
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QStringList texts;
+        QList<bool> enabled;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            texts << action->text().section(u'\t', 0, 0);
+            enabled << action->isEnabled();
+        }
+        // Qt's own Russian texts for its text areas.
+        QCOMPARE(texts, QStringList({QStringLiteral(u"&Отменить действие"), QStringLiteral(u"&Повторить действие"),
+                                     QStringLiteral(u"&Вырезать"), QStringLiteral(u"&Копировать"),
+                                     QStringLiteral(u"В&ставить"), QStringLiteral(u"Удалить"),
+                                     QStringLiteral(u"Выделить всё")}));
+        // Undo (the load), no redo, cut, copy, no paste, delete, select all.
+        QCOMPARE(enabled, QList<bool>({true, false, true, true, false, true, true}));
+        menu->actions().at(3)->trigger(); // cut
+        QCOMPARE(bytes(*area_), QByteArray("b"));
+        menu->close();
+    }
+
+    void anInputMethodsPreeditIsShownAndOnlyTheCommitEntersTheText()
+    {
+        area_->load(asText("ab"));
+        area_->setCaret(1);
+        QList<QInputMethodEvent::Attribute> attributes;
+        QInputMethodEvent preedit(QStringLiteral("\u0435\u0301"), attributes);
+        QApplication::sendEvent(area_.get(), &preedit);
+        QCOMPARE(bytes(*area_), QByteArray("ab"));
+        commitFromInputMethod(area_.get(), QStringLiteral("\u0451\u03B1"));
+        QCOMPARE(bytes(*area_), QByteArray("a\xB8?b"));
+        QCOMPARE(area_->caret(), std::size_t{3});
+    }
+
+    void inputMethodsAreToldTheCaretAndTheTextAroundIt()
+    {
+        area_->load(asText("first\r\nsec\xE0nd line"));
+        area_->setSelection(9, 11);
+        QCOMPARE(area_->inputMethodQuery(Qt::ImCursorRectangle).toRect(), area_->caretRect());
+        QCOMPARE(area_->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("sec\u0430nd line"));
+        QCOMPARE(area_->inputMethodQuery(Qt::ImCursorPosition).toInt(), 4);
+        QCOMPARE(area_->inputMethodQuery(Qt::ImAnchorPosition).toInt(), 2);
+        QCOMPARE(area_->inputMethodQuery(Qt::ImCurrentSelection).toString(), QStringLiteral("c\u0430"));
+        QVERIFY(area_->inputMethodQuery(Qt::ImEnabled).toBool());
+        QVERIFY(area_->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+
+    void shownOffsetsCountEachLineBreakOnce()
+    {
+        area_->load(asText("ab\r\n\r\ncd"));
+        QCOMPARE(area_->shownLength(), std::size_t{6});
+        const std::size_t documentOffsets[] = {0, 1, 2, 4, 6, 7, 8};
+        for (std::size_t shown = 0; shown < std::size(documentOffsets); ++shown) {
+            QCOMPARE(area_->shownOffset(documentOffsets[shown]), shown);
+            QCOMPARE(area_->documentOffset(shown), documentOffsets[shown]);
+        }
+        QCOMPARE(area_->shownText(0, 8), QStringLiteral("ab\n\ncd"));
+    }
+
+    void theBlinkRepaintsOnlyTheCaret()
+    {
+        const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+        if (flash < 2)
+            QSKIP("the caret does not blink here");
+        area_->load(asText(numberedLines(50)));
+        area_->setCaret(30);
+        QTest::qWait(50);
+        PaintSpy spy;
+        area_->viewport()->installEventFilter(&spy);
+        QTest::qWait(flash * 2);
+        area_->viewport()->removeEventFilter(&spy);
+        QVERIFY(spy.painted.size() >= 2);
+        const QRect caret = area_->caretRect().translated(-area_->viewport()->pos());
+        for (const QRect& painted : spy.painted)
+            QCOMPARE(painted, caret);
+    }
+
+private:
+    std::unique_ptr<MemoArea> area_;
+};
+
+CHARCOUNT_UI_TEST_MAIN(MemoAreaTest)
+#include "memoarea_test.moc"

@@ -1,0 +1,548 @@
+#include "MemoArea.h"
+
+#include "memo_glyphs.h"
+#include "qt_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleHints>
+
+#include <algorithm>
+#include <utility>
+
+using charcount::memo::Change;
+using charcount::memo::EditKind;
+
+namespace {
+
+// The room between the frame and the text, as Qt's text areas leave it.
+constexpr int kMargin = 4;
+// Tab stops as far apart as in Qt's text areas.
+constexpr double kTabStop = 80;
+
+// The X11 primary selection: whoever asks gets the area's selection as it is
+// then, as the X selection's owner answers, with nothing copied beforehand.
+class PrimarySelection : public QMimeData {
+public:
+    explicit PrimarySelection(const MemoArea* area) : area_(area) {}
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& type) const override { return type == u"text/plain"; }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        if (type != u"text/plain" || area_.isNull())
+            return {};
+        return area_->selectedText();
+    }
+
+private:
+    QPointer<const MemoArea> area_;
+};
+
+std::size_t moved(std::size_t offset, const Change& change)
+{
+    if (offset <= change.position)
+        return offset;
+    if (offset >= change.position + change.removed)
+        return offset - change.removed + change.inserted;
+    return change.position;
+}
+
+} // namespace
+
+MemoArea::MemoArea(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    updateFont();
+    document_.setChangeListener([this](const Change& change) { changed(change); });
+}
+
+MemoArea::~MemoArea() = default;
+
+void MemoArea::updateFont()
+{
+    font_ = charcount::ui::drawingFont(font());
+    const QFontMetrics metrics(font_);
+    lineHeight_ = std::max(1, metrics.height());
+    ascent_ = metrics.ascent();
+    widths_ = charcount::ui::charWidthsOf(font_, kTabStop);
+    if (lines_)
+        lines_->reset(widths_, textWidth());
+    else
+        lines_ = std::make_unique<charcount::memo::VisualLines>(document_, widths_, textWidth());
+    top_ = lines_->startOf(top_);
+    clampTop();
+    updateCaretRect();
+    viewport()->update();
+}
+
+double MemoArea::textWidth() const
+{
+    // At least one character fits, so that every line holds one.
+    return std::max(1, viewport()->width() - 2 * kMargin);
+}
+
+int MemoArea::fullLines() const
+{
+    return std::max(1, (viewport()->height() - kMargin) / lineHeight_);
+}
+
+// The model -------------------------------------------------------------
+
+void MemoArea::changed(const Change& change)
+{
+    lines_->changed(change);
+    top_ = lines_->startOf(moved(top_, change));
+    caret_ = settled(moved(caret_, change));
+    anchor_ = settled(moved(anchor_, change));
+    emit contentsChanged(static_cast<qint64>(change.position), static_cast<qint64>(change.removed),
+                         static_cast<qint64>(change.inserted));
+}
+
+std::size_t MemoArea::settled(std::size_t offset) const
+{
+    offset = std::min(offset, document_.size());
+    if (offset > 0 && offset < document_.size() && document_.at(offset - 1) == '\r' && document_.at(offset) == '\n')
+        --offset;
+    return offset;
+}
+
+void MemoArea::edit(std::size_t from, std::size_t to, const charcount::Text& text, EditKind kind)
+{
+    document_.replace(from, to - from, text, kind);
+    moveCaret(from + text.size(), false);
+}
+
+void MemoArea::insert(QStringView text)
+{
+    replace(selectionStart(), selectionEnd(), text);
+}
+
+void MemoArea::replace(std::size_t from, std::size_t to, QStringView text)
+{
+    from = settled(from);
+    to = std::max(from, settled(to));
+    edit(from, to, charcount::ui::toEnteredText(text));
+}
+
+void MemoArea::load(charcount::Text text)
+{
+    document_.load(std::move(text));
+    lines_->reset(widths_, textWidth());
+    top_ = 0;
+    goalX_ = -1;
+    anchor_ = caret_ = 0;
+    caretChanged();
+}
+
+void MemoArea::undo()
+{
+    if (document_.canUndo())
+        moveCaret(document_.undo(), false);
+}
+
+void MemoArea::redo()
+{
+    if (document_.canRedo())
+        moveCaret(document_.redo(), false);
+}
+
+void MemoArea::deleteSelection()
+{
+    if (hasSelection())
+        edit(selectionStart(), selectionEnd(), {});
+}
+
+void MemoArea::copy() const
+{
+    if (!hasSelection())
+        return;
+    QApplication::clipboard()->setText(selectedText());
+}
+
+void MemoArea::cut()
+{
+    copy();
+    deleteSelection();
+}
+
+void MemoArea::paste()
+{
+    insertFromMime(QApplication::clipboard()->mimeData());
+}
+
+void MemoArea::insertFromMime(const QMimeData* mime)
+{
+    // A clipboard with no owner, or one that holds no text, pastes nothing.
+    if (mime == nullptr || !mime->hasText())
+        return;
+    const QString text = mime->text();
+    if (text.isEmpty())
+        return;
+    insert(text);
+}
+
+void MemoArea::offerPrimarySelection()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setMimeData(new PrimarySelection(this), QClipboard::Selection);
+}
+
+// Caret and selection ---------------------------------------------------
+
+std::size_t MemoArea::selectionStart() const
+{
+    return std::min(caret_, anchor_);
+}
+
+std::size_t MemoArea::selectionEnd() const
+{
+    return std::max(caret_, anchor_);
+}
+
+void MemoArea::setSelection(std::size_t anchor, std::size_t caret)
+{
+    anchor_ = settled(anchor);
+    moveCaret(caret, true);
+}
+
+void MemoArea::selectAll()
+{
+    anchor_ = 0;
+    moveCaret(document_.size(), true);
+    offerPrimarySelection();
+}
+
+void MemoArea::moveCaret(std::size_t offset, bool select, bool keepGoal)
+{
+    caret_ = settled(offset);
+    if (!select)
+        anchor_ = caret_;
+    if (!keepGoal)
+        goalX_ = -1;
+    ensureCaretVisible();
+    caretChanged();
+}
+
+void MemoArea::caretChanged()
+{
+    updateCaretRect();
+    restartBlink();
+    viewport()->update();
+    emit caretMoved();
+}
+
+void MemoArea::restartBlink()
+{
+    caretOn_ = hasFocus();
+    // Half the flash time on, half off; a flash time of 0 keeps it on.
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash >= 2)
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
+}
+
+void MemoArea::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != blink_.timerId())
+        return QAbstractScrollArea::timerEvent(event);
+    // Only the caret's rectangle is painted again: nothing is laid out.
+    caretOn_ = !caretOn_;
+    viewport()->update(caretRect_);
+}
+
+void MemoArea::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void MemoArea::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    caretOn_ = false;
+    viewport()->update();
+}
+
+// The view ----------------------------------------------------------------
+
+std::size_t MemoArea::lineAfter(std::size_t start, long lines)
+{
+    for (; lines > 0; --lines) {
+        const std::size_t next = lines_->next(start);
+        if (next == charcount::memo::VisualLines::npos)
+            break;
+        start = next;
+    }
+    for (; lines < 0 && start > 0; ++lines)
+        start = lines_->previous(start);
+    return start;
+}
+
+void MemoArea::scrollLines(long lines)
+{
+    top_ = lineAfter(top_, lines);
+    clampTop();
+    updateCaretRect();
+    viewport()->update();
+}
+
+void MemoArea::clampTop()
+{
+    // The view goes no further down than to show the last line at its bottom.
+    const int full = fullLines();
+    std::size_t line = top_;
+    int shown = 1;
+    for (; shown < full; ++shown) {
+        const std::size_t next = lines_->next(line);
+        if (next == charcount::memo::VisualLines::npos)
+            break;
+        line = next;
+    }
+    if (shown < full)
+        top_ = lineAfter(top_, shown - full);
+}
+
+void MemoArea::ensureCaretVisible()
+{
+    const std::size_t line = lines_->startOf(caret_);
+    if (line <= top_) {
+        top_ = line;
+        return;
+    }
+    // The caret's line is on screen when the top is no more than a screen
+    // above it; found by going back from the caret, however far it went.
+    const std::size_t highestTop = lineAfter(line, 1 - fullLines());
+    if (top_ < highestTop)
+        top_ = highestTop;
+}
+
+void MemoArea::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    lines_->reset(widths_, textWidth());
+    top_ = lines_->startOf(top_);
+    clampTop();
+    updateCaretRect();
+}
+
+void MemoArea::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateFont();
+}
+
+// Geometry ----------------------------------------------------------------
+
+void MemoArea::updateCaretRect()
+{
+    caretRect_ = QRect();
+    const std::size_t line = lines_->startOf(caret_);
+    std::size_t start = top_;
+    for (int y = kMargin; y < viewport()->height(); y += lineHeight_) {
+        if (start == line) {
+            const int x = kMargin + static_cast<int>(lines_->xOf(line, caret_));
+            caretRect_ = QRect(x, y, 1, lineHeight_);
+            return;
+        }
+        start = lines_->next(start);
+        if (start == charcount::memo::VisualLines::npos || start > line)
+            return;
+    }
+}
+
+QRect MemoArea::caretRect() const
+{
+    return caretRect_.isNull() ? QRect() : caretRect_.translated(viewport()->pos());
+}
+
+QRect MemoArea::characterRect(std::size_t offset)
+{
+    offset = std::min(offset, document_.size());
+    const std::size_t line = lines_->startOf(offset);
+    std::size_t start = top_;
+    for (int y = kMargin; y < viewport()->height(); y += lineHeight_) {
+        if (start == line) {
+            const double x = lines_->xOf(line, offset);
+            const std::size_t end = lines_->contentEnd(line);
+            const double right = offset < end ? lines_->xOf(line, offset + 1) : x;
+            const int left = kMargin + static_cast<int>(x);
+            return QRect(left, y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_)
+                .translated(viewport()->pos());
+        }
+        start = lines_->next(start);
+        if (start == charcount::memo::VisualLines::npos || start > line)
+            break;
+    }
+    return {};
+}
+
+std::size_t MemoArea::pointOffset(QPoint point)
+{
+    // A point above or below the screen lands on the line as far above or
+    // below it: dragging past an edge selects on.
+    const int y = point.y() - kMargin;
+    const long row = y >= 0 ? y / lineHeight_ : (y - lineHeight_ + 1) / lineHeight_;
+    const std::size_t line = lineAfter(top_, row);
+    return settled(lines_->offsetAt(line, point.x() - kMargin));
+}
+
+std::size_t MemoArea::offsetAt(QPoint point)
+{
+    const QPoint inViewport = point - viewport()->pos();
+    if (inViewport.y() < 0 || inViewport.y() >= viewport()->height())
+        return npos;
+    const int row = std::max(0, inViewport.y() - kMargin) / lineHeight_;
+    std::size_t start = top_;
+    for (int i = 0; i < row; ++i) {
+        start = lines_->next(start);
+        if (start == charcount::memo::VisualLines::npos)
+            return npos;
+    }
+    return settled(lines_->offsetAt(start, inViewport.x() - kMargin));
+}
+
+// Shown characters -------------------------------------------------------
+
+std::size_t MemoArea::shownLength() const
+{
+    return document_.size() - (document_.lineCount() - 1);
+}
+
+std::size_t MemoArea::shownOffset(std::size_t offset) const
+{
+    offset = settled(offset);
+    return offset - document_.lineOf(offset);
+}
+
+std::size_t MemoArea::documentOffset(std::size_t shown) const
+{
+    // The line holding it is the last whose start, in shown characters
+    // (its document start less one per earlier line break), is not past it.
+    std::size_t low = 0;
+    std::size_t high = document_.lineCount() - 1;
+    while (low < high) {
+        const std::size_t middle = low + (high - low + 1) / 2;
+        if (document_.lineStart(middle) - middle <= shown)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return std::min(document_.size(), shown + low);
+}
+
+QString MemoArea::shownText(std::size_t from, std::size_t to) const
+{
+    from = settled(from);
+    to = std::max(from, settled(to));
+    return charcount::ui::toShownText(document_.slice(from, to - from));
+}
+
+QString MemoArea::selectedText() const
+{
+    return shownText(selectionStart(), selectionEnd());
+}
+
+// Painting ----------------------------------------------------------------
+
+void MemoArea::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.setFont(font_);
+    const QRect area = event->rect();
+    std::size_t start = top_;
+    for (int y = kMargin; y < viewport()->height() && y < area.bottom() + 1; y += lineHeight_) {
+        if (y + lineHeight_ > area.top())
+            drawLine(painter, start, y);
+        start = lines_->next(start);
+        if (start == charcount::memo::VisualLines::npos)
+            break;
+    }
+    if (!preedit_.isEmpty() && !caretRect_.isNull()) {
+        // The text being composed, over the text after the caret.
+        const QFontMetrics metrics(font_);
+        const QRect box(caretRect_.left(), caretRect_.top(), metrics.horizontalAdvance(preedit_) + 1, lineHeight_);
+        painter.fillRect(box, palette().base());
+        QFont underlined = font_;
+        underlined.setUnderline(true);
+        painter.setFont(underlined);
+        painter.setPen(palette().text().color());
+        painter.drawText(QPoint(box.left(), box.top() + ascent_), preedit_);
+        painter.setFont(font_);
+        if (caretOn_) {
+            const int x = box.left() + metrics.horizontalAdvance(preedit_.left(preeditCursor_));
+            painter.fillRect(QRect(x, box.top(), 1, lineHeight_), palette().text());
+        }
+    } else if (caretOn_ && !caretRect_.isNull()) {
+        painter.fillRect(caretRect_, palette().text());
+    }
+    if (dropCaret_ != npos) {
+        const QRect drop = characterRect(dropCaret_).translated(-viewport()->pos());
+        if (!drop.isNull())
+            painter.fillRect(QRect(drop.topLeft(), QSize(1, lineHeight_)), palette().text());
+    }
+}
+
+void MemoArea::drawLine(QPainter& painter, std::size_t start, int y)
+{
+    const std::size_t end = lines_->contentEnd(start);
+    // Only what fits the width is drawn: a run of spaces at a soft break
+    // stays on its line however long it is.
+    const std::size_t last =
+        std::min(end, lines_->offsetAt(start, viewport()->width()) + 1);
+    const std::size_t from = std::clamp(selectionStart(), start, end);
+    const std::size_t to = std::clamp(selectionEnd(), start, end);
+    const QPalette& colours = palette();
+    if (hasSelection() && selectionStart() <= end && selectionEnd() > start) {
+        const int left = kMargin + static_cast<int>(lines_->xOf(start, from));
+        int right = kMargin + static_cast<int>(lines_->xOf(start, to));
+        // A selected line break shows as a space's width of selection.
+        if (selectionEnd() > end && end < document_.size() && document_.at(end) == '\r')
+            right += static_cast<int>(widths_.advance[' ']);
+        painter.fillRect(QRect(left, y, right - left, lineHeight_), colours.highlight());
+    }
+    painter.setPen(colours.text().color());
+    drawRun(painter, start, start, std::min(from, last), y);
+    drawRun(painter, start, std::max(to, start), last, y);
+    painter.setPen(colours.highlightedText().color());
+    drawRun(painter, start, from, std::min(to, last), y);
+}
+
+void MemoArea::drawRun(QPainter& painter, std::size_t start, std::size_t from, std::size_t to, int y)
+{
+    if (from >= to)
+        return;
+    charcount::Text text = document_.slice(from, to - from);
+    // Tabs draw nothing: each piece between them starts where the line's
+    // widths put it.
+    std::size_t piece = 0;
+    while (piece < text.size()) {
+        const std::size_t tab = std::min(text.find('\t', piece), text.size());
+        if (tab > piece) {
+            const double x = kMargin + lines_->xOf(start, from + piece);
+            painter.drawText(QPointF(x, y + ascent_),
+                             charcount::ui::glyphsOf(std::string_view(text).substr(piece, tab - piece)));
+        }
+        piece = tab + 1;
+    }
+}

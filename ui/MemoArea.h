@@ -1,0 +1,183 @@
+#pragma once
+
+#include "core/text.h"
+#include "memo/document.h"
+#include "memo/visual_lines.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+
+class QMenu;
+class QMimeData;
+
+// An editable multi-line text area of our own over a memo::Document: the
+// text stays Windows-1251 bytes, and only the lines on screen are laid out
+// and decoded. Lines wrap at its width and nothing scrolls sideways; it has
+// no scroll bars: the caret, the wheel and PgUp/PgDn move the view, whose top
+// is kept as the offset of its first visual line.
+//
+// Offsets are document offsets (each line break two characters, CR LF)
+// unless a name says "shown": shown offsets count each line break as one
+// "\n", as other programs and assistive technology see the text. The caret
+// never stands between the CR and the LF of a line break.
+class MemoArea : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit MemoArea(QWidget* parent = nullptr);
+    ~MemoArea() override;
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    const charcount::memo::Document& document() const { return document_; }
+
+    // The caret and the other end of the selection; they are equal when
+    // nothing is selected.
+    std::size_t caret() const { return caret_; }
+    std::size_t anchor() const { return anchor_; }
+    bool hasSelection() const { return caret_ != anchor_; }
+    std::size_t selectionStart() const;
+    std::size_t selectionEnd() const;
+    // Offsets past the end are taken as the end, one between CR and LF as
+    // the line break's start. The view follows the caret.
+    void setSelection(std::size_t anchor, std::size_t caret);
+    void setCaret(std::size_t offset) { setSelection(offset, offset); }
+    void selectAll();
+
+    // The text in shown characters.
+    std::size_t shownLength() const;
+    std::size_t shownOffset(std::size_t offset) const;
+    std::size_t documentOffset(std::size_t shown) const;
+    QString shownText(std::size_t from, std::size_t to) const;
+    QString selectedText() const;
+
+    // Edits as the user makes them: entered text goes through the code page
+    // ("?" for a character with no code, every line break CR LF), and each
+    // call is one undo step.
+    void insert(QStringView text); // in place of the selection
+    void replace(std::size_t from, std::size_t to, QStringView text);
+    // Replaces the whole text under the document's rule for loads; the caret
+    // goes to the start.
+    void load(charcount::Text text);
+    void undo();
+    void redo();
+    void cut();
+    void copy() const;
+    void paste();
+    void deleteSelection();
+
+    // Geometry in this widget's coordinates. A character's rectangle is null
+    // when its line is not on screen; offsetAt() gives npos for a point
+    // above or below the lines on screen.
+    QRect characterRect(std::size_t offset);
+    QRect caretRect() const;
+    std::size_t offsetAt(QPoint point);
+    // The offset of the first line on screen.
+    std::size_t topOffset() const { return top_; }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    // After every change of the text, in document offsets.
+    void contentsChanged(qint64 position, qint64 removed, qint64 inserted);
+    // The caret or the selection moved.
+    void caretMoved();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    enum class Unit { Character, Word, Line };
+
+    void changed(const charcount::memo::Change& change);
+    void edit(std::size_t from, std::size_t to, const charcount::Text& text,
+              charcount::memo::EditKind kind = charcount::memo::EditKind::Other);
+    void insertFromMime(const QMimeData* mime);
+    void updateFont();
+    double textWidth() const;
+    int fullLines() const;
+
+    std::size_t settled(std::size_t offset) const;
+    void moveCaret(std::size_t offset, bool select, bool keepGoal = false);
+    void caretChanged();
+    void updateCaretRect();
+    void restartBlink();
+    void ensureCaretVisible();
+    void scrollLines(long lines);
+    void clampTop();
+    std::size_t lineAfter(std::size_t start, long lines);
+    std::size_t pointOffset(QPoint viewportPoint);
+    std::size_t lineEndForCaret(std::size_t start);
+
+    std::size_t nextWord(std::size_t offset) const;
+    std::size_t previousWord(std::size_t offset) const;
+    std::pair<std::size_t, std::size_t> wordAround(std::size_t offset) const;
+    std::pair<std::size_t, std::size_t> lineAround(std::size_t offset) const;
+    void selectByUnit(std::size_t offset);
+    void offerPrimarySelection();
+
+    bool moveByKey(QKeyEvent* event);
+    bool editByKey(QKeyEvent* event);
+    void startDrag();
+    QMenu* createContextMenu();
+
+    void drawLine(QPainter& painter, std::size_t start, int y);
+    void drawRun(QPainter& painter, std::size_t start, std::size_t from, std::size_t to, int y);
+
+    charcount::memo::Document document_;
+    charcount::memo::CharWidths widths_;
+    std::unique_ptr<charcount::memo::VisualLines> lines_;
+    QFont font_;
+    int lineHeight_ = 1;
+    int ascent_ = 0;
+
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    std::size_t top_ = 0;
+    // The x the caret keeps while Up, Down, PgUp and PgDn move it; negative
+    // when it is the caret's own.
+    double goalX_ = -1;
+    QRect caretRect_;
+    bool caretOn_ = false;
+    QBasicTimer blink_;
+
+    QString preedit_;
+    int preeditCursor_ = 0;
+
+    // The mouse: what a press selects by, the unit a double or triple click
+    // selected, and a press inside the selection that may start a drag.
+    Unit unit_ = Unit::Character;
+    std::pair<std::size_t, std::size_t> unitAnchor_{0, 0};
+    bool selecting_ = false;
+    bool dragPending_ = false;
+    QPoint pressPoint_;
+    QElapsedTimer sinceDoubleClick_;
+    QPoint doubleClickPoint_;
+    int wheelRemainder_ = 0;
+    std::size_t dropCaret_ = npos;
+};
