@@ -221,9 +221,10 @@ void VisualLines::changed(const Change& change)
     }
     runs_ = std::move(kept);
 
-    // Starts kept after the change but before the next hard line start are
-    // right only where the new wrap meets them.
-    const std::size_t nextHardStart = hardLineStartFrom(newEnd);
+    // Starts kept after the change are right only where the new wrap meets
+    // them, up to the first hard line start that was one before the change
+    // too: after an LF that follows the changed characters.
+    const std::size_t nextHardStart = newEnd < document_.size() ? hardLineStartFrom(newEnd + 1) : npos;
     std::size_t met = npos;
     Run found;
     if (restartRun != npos) {

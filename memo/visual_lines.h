@@ -85,6 +85,7 @@ private:
     std::size_t extend(std::size_t run, std::size_t offset);
     std::size_t hardLineStart(std::size_t offset) const;
     // The first hard line start at or after `offset`, or npos.
+    // REQUIRES: offset <= size().
     std::size_t hardLineStartFrom(std::size_t offset) const;
     // Removes the starts kept in [from, to).
     void forget(std::size_t from, std::size_t to);
