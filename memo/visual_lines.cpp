@@ -51,7 +51,8 @@ bool VisualLines::isKept(std::size_t start) const
 std::size_t VisualLines::hardLineStart(std::size_t offset) const
 {
     for (std::size_t at = offset; at > 0 && offset - at < kNearLineStart;) {
-        const std::string_view span = document_.spanBefore(at);
+        std::string_view span = document_.spanBefore(at);
+        span = span.substr(span.size() - std::min(span.size(), kNearLineStart - (offset - at)));
         const std::size_t lf = span.rfind('\n');
         if (lf != std::string_view::npos)
             return at - span.size() + lf + 1;
@@ -211,6 +212,10 @@ void VisualLines::changed(const Change& change)
         }
         for (std::size_t& start : right)
             start = start - change.removed + change.inserted;
+        // Removing from offset 0 brings the first start after the removal
+        // to 0, which is kept on the left already.
+        if (!right.empty() && restart != npos && right.front() <= restart)
+            right.erase(right.begin());
         if (!run.empty()) {
             if (run.back() == restart)
                 restartRun = kept.size();
