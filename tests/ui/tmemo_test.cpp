@@ -283,9 +283,9 @@ private slots:
         const auto path = files.write(QStringLiteral("big.txt"),
                                       QByteArray(static_cast<qsizetype>(TMemo::Capacity / 2 + 1), '\n'));
         memo_->insert(QStringLiteral("kept"));
-        QVERIFY_THROWS_EXCEPTION(charcount::LoadError, memo_->Lines().LoadFromFile(path));
         try {
             memo_->Lines().LoadFromFile(path);
+            QFAIL("a text over the capacity loaded");
         } catch (const charcount::LoadError& error) {
             QCOMPARE(QString::fromLocal8Bit(error.what()), QStringLiteral("Text exceeds memo capacity"));
         }
