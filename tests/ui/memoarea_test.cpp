@@ -491,6 +491,43 @@ private slots:
         QCOMPARE(bytes(*area_), QByteArray("ab"));
     }
 
+    void draggingTheSelectionMovesItAndCopiesItWithCtrl_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("move") << int(Qt::NoModifier) << QByteArray("one threetwo ");
+        QTest::newRow("copy with Ctrl") << int(Qt::ControlModifier) << QByteArray("one two threetwo ");
+    }
+    void draggingTheSelectionMovesItAndCopiesItWithCtrl()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs a drag and drop of a window system (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
+        QFETCH(int, modifiers);
+        QFETCH(QByteArray, text);
+        area_->load(asText("one two three"));
+        area_->setSelection(4, 8);
+        QWidget* viewport = area_->viewport();
+        const QPoint o = -viewport->pos();
+        const QPoint from = area_->characterRect(5).center() + o;
+        const QPoint to = viewport->mapTo(area_->window(), area_->characterRect(13).center() + o);
+        QWindow* window = area_->window()->windowHandle();
+        // The drag runs its own event loop from the move that starts it.
+        const auto keys = Qt::KeyboardModifiers(modifiers);
+        QTimer::singleShot(50, this, [&] {
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to + QPoint(1, 0));
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to);
+            QTest::mouseRelease(window, Qt::LeftButton, keys, to);
+        });
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(30, 0), viewport->mapToGlobal(from + QPoint(30, 0)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        QTRY_COMPARE(bytes(*area_), text);
+        // Undone in one step.
+        area_->undo();
+        QCOMPARE(bytes(*area_), QByteArray("one two three"));
+    }
+
     void aDropWithoutTextIsRefused()
     {
         area_->load(asText("ab"));
