@@ -11,6 +11,7 @@ packages=(
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils openbox
     xdotool imagemagick
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
@@ -24,5 +25,7 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Other installs may hold the package lock for a while.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${sudo[@]}" "${apt[@]}" update -q
+"${sudo[@]}" "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

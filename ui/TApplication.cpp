@@ -31,6 +31,9 @@ void TApplication::Initialize()
     // on X11 Qt would append it to every window title.
     QCoreApplication::setApplicationName(title_);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/charcount.png")));
+    // Wayland desktops match the window to its launcher entry by this name;
+    // the entry is installed under it (X11 ones use the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral(CHARCOUNT_APP_ID));
 
     // The interface is Russian whatever the system's language.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
