@@ -293,6 +293,18 @@ TEST(LoadTextFile, NameTooLongIsLoadedOrRefusedWithTheSystemsReason)
     }
 }
 
+// A pipe whose writer has written nothing yet gives an empty text at once,
+// rather than a program that waits for the writer.
+TEST(LoadTextFile, PipeWithNothingInItGivesEmptyTextWithoutWaiting)
+{
+    const std::wstring name = L"\\\\.\\pipe\\charcount-test-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE writer = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                             4096, 4096, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE) << ::GetLastError();
+    EXPECT_EQ(loadError(name), "(loaded)");
+    ::CloseHandle(writer);
+}
+
 struct DeviceCase {
     const char* name;
     std::filesystem::path path;
