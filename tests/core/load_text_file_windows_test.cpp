@@ -35,6 +35,8 @@ std::string systemText(DWORD code)
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
         0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0)
+        return "(the system has no text for error " + std::to_string(code) + ")";
     const std::string shown = utf8(std::filesystem::path(std::wstring(text, length)).u8string());
     ::LocalFree(text);
     return shown;
@@ -51,15 +53,15 @@ std::string cannotOpen(const std::filesystem::path& fullPath, DWORD code)
     return "Cannot open file \"" + utf8(fullPath.u8string()) + "\". " + reason;
 }
 
-// The same for whichever of `codes` the system gave, or the message itself
-// when none fits.
-std::string cannotOpenWithOneOf(const std::string& message, const std::filesystem::path& fullPath,
-                                std::initializer_list<DWORD> codes)
+// Whether `message` is that message for one of `codes`: where systems differ
+// in the error they give.
+::testing::AssertionResult isCannotOpenWithOneOf(const std::string& message, const std::filesystem::path& fullPath,
+                                                 std::initializer_list<DWORD> codes)
 {
     for (const DWORD code : codes)
         if (message == cannotOpen(fullPath, code))
-            return message;
-    return "no expected reason in: " + message;
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not the message for any of the expected errors: " << message;
 }
 
 std::string loaded(const std::filesystem::path& path) { return std::string(loadTextFile(path, kNoLimit)); }
@@ -69,7 +71,7 @@ std::string loaded(const std::filesystem::path& path) { return std::string(loadT
 TEST(LoadTextFile, SystemTextsOfTheErrorsEndInAPeriodAndALineBreak)
 {
     for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
-                             ERROR_SHARING_VIOLATION}) {
+                             ERROR_SHARING_VIOLATION, ERROR_INVALID_HANDLE}) {
         const std::string text = systemText(code);
         ASSERT_GE(text.size(), 3u) << code;
         EXPECT_EQ(text.back(), '\n') << code;
@@ -149,7 +151,7 @@ protected:
     TempFolder folder_;
 };
 
-TEST_P(FileHeldOpenTest, IsRefusedOnlyWhileSomeoneMayWriteIt)
+TEST_P(FileHeldOpenTest, IsRefusedOnlyWhileSomeoneMayWriteItOrDeniesReading)
 {
     const HolderCase& c = GetParam();
     const std::filesystem::path file = folder_.write(L"held.txt", "x\n");
@@ -260,9 +262,8 @@ TEST(LoadTextFile, NameTooLongIsLoadedOrRefusedWithTheSystemsReason)
 {
     const TempFolder folder;
     const std::filesystem::path longPart = folder.path() / (std::wstring(300, L'a') + L".txt");
-    EXPECT_EQ(loadError(longPart), cannotOpenWithOneOf(loadError(longPart), longPart,
-                                                       {ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME,
-                                                        ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND}));
+    EXPECT_TRUE(isCannotOpenWithOneOf(loadError(longPart), longPart,
+                                      {ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME, ERROR_FILE_NOT_FOUND}));
 
     // A file that exists, more than MAX_PATH characters down, made with the
     // prefix that lifts the limit.
@@ -282,7 +283,7 @@ TEST(LoadTextFile, NameTooLongIsLoadedOrRefusedWithTheSystemsReason)
     ASSERT_GT(unprefixed.native().size(), std::size_t{MAX_PATH});
     const std::string result = loadError(unprefixed);
     if (result != "(loaded)")
-        EXPECT_EQ(result, cannotOpenWithOneOf(result, unprefixed, {ERROR_FILENAME_EXCED_RANGE, ERROR_PATH_NOT_FOUND}));
+        EXPECT_TRUE(isCannotOpenWithOneOf(result, unprefixed, {ERROR_FILENAME_EXCED_RANGE, ERROR_PATH_NOT_FOUND}));
     else
         EXPECT_EQ(loaded(unprefixed), "a\r\nb");
     // TempFolder cannot remove what it cannot name.
