@@ -38,7 +38,10 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 qt_headers=$(qmake6 -query QT_INSTALL_HEADERS)
 generated="$build/window-sources"
 mkdir -p "$generated"
-"$(qmake6 -query QT_HOST_LIBEXECS)/uic" ui/Unit1.ui -o "$generated/ui_Unit1.h"
+uic="$(qmake6 -query QT_HOST_LIBEXECS)/uic"
+for form in ui/*.ui; do
+    "$uic" "$form" -o "$generated/ui_$(basename "$form" .ui).h"
+done
 find ui app -name '*.cpp' -print0 | xargs -0 -n 1 -P "$(nproc)" \
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Wshadow \
     -DUNICODE -D_UNICODE -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB \
