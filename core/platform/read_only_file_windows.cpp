@@ -18,6 +18,7 @@ namespace {
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// A lone surrogate, which a Windows file name may hold, becomes U+FFFD.
 std::string utf8(const wchar_t* wide, std::size_t size)
 {
     if (size == 0)
