@@ -71,7 +71,10 @@ void TApplication::HandleException(std::exception_ptr error) noexcept
         // Messages of the standard library are not written for the user.
         ShowException(QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
+        // The core's messages are UTF-8. On Linux so is Qt's local 8-bit; on
+        // Windows that is the ANSI code page, which lacks most file names'
+        // characters.
+        ShowException(QString::fromUtf8(e.what()));
     } catch (...) {
         ShowException(QStringLiteral("Unknown error"));
     }
