@@ -7,8 +7,6 @@
 #include <QPainter>
 #include <QStyle>
 
-#include <algorithm>
-
 namespace {
 
 // The label to a screen reader: static text whose name and text are the
