@@ -97,7 +97,7 @@ void pressOpenToClose(QFileDialog* dialog)
     QVERIFY2(!dialog->isVisible(), "Open left the dialog open");
 }
 
-// The row of the dialog's list that shows `name`, in the folder it shows.
+// The row of the dialog's detailed list that shows `name`, in the folder it shows.
 QModelIndex listed(QFileDialog* dialog, const QString& name)
 {
     auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
@@ -112,7 +112,7 @@ QModelIndex listed(QFileDialog* dialog, const QString& name)
     return {};
 }
 
-// What the list shows of `name` in the column headed `heading`.
+// What the detailed list shows of `name` in `column` (size, type, date).
 QString shownOf(QFileDialog* dialog, const QString& name, int column)
 {
     return listed(dialog, name).siblingAtColumn(column).data().toString();
@@ -169,14 +169,14 @@ private:
     std::thread watcher_;
 };
 
-QByteArray fileOf(const QString& path, const QByteArray& content, const QDateTime& modified = {})
+// Writes a fixture file, last modified at `modified` when that is given.
+void fileOf(const QString& path, const QByteArray& content, const QDateTime& modified = {})
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
         qFatal("cannot write the fixture %s", qPrintable(path));
     if (modified.isValid())
         file.setFileTime(modified, QFileDevice::FileModificationTime);
-    return content;
 }
 
 void pressCancel(QFileDialog* dialog)
