@@ -28,10 +28,10 @@ public:
 
 private:
     // The field is one line: what enters keeps its text up to its first line
-    // break (CR or LF), as a paste into a one-line field does on the system
-    // this program comes from. The field never holds a break, so every break
-    // in `input` came with what just entered, which ends at the cursor; a
-    // text set whole leaves the cursor at its end.
+    // break (CR or LF), as a paste into a one-line edit control does. The
+    // field never holds a break, so every break in `input` came with what
+    // just entered, which ends at the cursor; a text set whole leaves the
+    // cursor at its end.
     static void KeepFirstLineOfWhatEntered(QString& input, int& pos)
     {
         const auto found = std::find_if(input.cbegin(), input.cend(),
