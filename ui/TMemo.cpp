@@ -5,6 +5,7 @@
 
 #include "core/load_text_file.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -83,6 +84,30 @@ charcount::Text TMemo::Text() const
         text += "\r\n";
         rest = rest.sliced(end + 1);
     }
+}
+
+namespace {
+
+// Where nothing has been copied yet, as on an X server where neither the
+// clipboard nor the selection has an owner, Qt 6.4 offers a QMimeData with no
+// formats at all, and its text control reads the first format of what it is
+// given without looking whether there is one. Such a paste holds nothing.
+bool offersNothing(const QMimeData* source)
+{
+    return source == nullptr || source->formats().isEmpty();
+}
+
+} // namespace
+
+bool TMemo::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !offersNothing(source) && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (!offersNothing(source))
+        QPlainTextEdit::insertFromMimeData(source);
 }
 
 std::size_t TMemo::TextLength() const

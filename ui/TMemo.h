@@ -54,6 +54,12 @@ public:
 
     TLines& Lines() { return lines_; }
 
+protected:
+    // Every paste passes here: the keys, the context menu, the middle click
+    // and a drop.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
 private:
     void ReplaceAll(const charcount::Text& text);
     std::size_t TextLength() const;
