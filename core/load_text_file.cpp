@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <system_error>
 
 namespace charcount {
 
@@ -17,15 +16,6 @@ namespace {
 constexpr std::size_t kPiece = 256 * 1024;
 
 const char* const kCapacityExceeded = "Text exceeds memo capacity";
-
-// The name expanded against the current folder, lexically: "." and ".." are
-// resolved as names, symbolic links are not followed.
-std::string fullPath(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return platform::nativeNarrowName(error ? path : full.lexically_normal());
-}
 
 // How much to ask of the file next. A regular file is read in pieces up to
 // its reported size and then once more, to see its end (or that it grew);
@@ -117,7 +107,7 @@ Text loadTextFile(const std::filesystem::path& path, std::size_t capacity)
         platform::ReadOnlyFile file(path);
         return readNormalised(file, capacity);
     } catch (const platform::FileError& error) {
-        throw LoadError(openErrorMessage(fullPath(path), error.what()));
+        throw LoadError(openErrorMessage(platform::fullPathName(path), error.what()));
     }
 }
 

@@ -8,9 +8,10 @@
 
 namespace charcount {
 
-// A failed load. The message is ready to show and is in the system's native
-// narrow encoding (not Windows-1251), so that it names the file as the user
-// knows it.
+// A failed load. The message is ready to show and names the file as the user
+// knows it, never through Windows-1251: on Windows it is UTF-8; elsewhere it
+// holds the file name's own bytes and the system's text in the locale's
+// encoding, both UTF-8 on the systems the program runs on.
 class LoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# Costs one dpkg-query when everything is already there.
+# Installs the Debian packages that building, running and testing need; with
+# the argument "windows", also those of the Windows build and its tests under
+# Wine. Costs one dpkg-query when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -11,7 +12,13 @@ packages=(
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils openbox
     xdotool imagemagick
+    desktop-file-utils appstream dpkg-dev file
 )
+if [ "${1:-}" = windows ]; then
+    # The posix thread model: GoogleTest needs std::mutex, which the win32
+    # model lacks. GoogleTest is built from its sources for Windows.
+    packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,5 +31,7 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Other installs may hold the package lock for a while.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${sudo[@]}" "${apt[@]}" update -q
+"${sudo[@]}" "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

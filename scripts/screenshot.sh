@@ -4,11 +4,12 @@
 # the letter а into the input field, presses «Подсчитать», waits for the result
 # and writes the window as a PNG. Fails when the window does not appear.
 #
-#   scripts/screenshot.sh [build-dir] [picture.png]
+#   scripts/screenshot.sh [build-dir | program] [picture.png]
 #
 # The build folder defaults to build/release (configured for Release when it
-# is new) and the program in it is brought up to date; the picture defaults
-# to docs/screenshot.png.
+# is new) and the program in it is brought up to date; a program given by its
+# path, such as the installed /usr/bin/charcount, is run as it is. The picture
+# defaults to docs/screenshot.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -62,16 +63,21 @@ if [ "${1:-}" = --on-display ]; then
     exit 1
 fi
 
-build=${1:-build/release}
+target=${1:-build/release}
 picture=${2:-docs/screenshot.png}
-program="$build/app/charcount"
 
 bash scripts/install-deps.sh
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCHARCOUNT_BUILD_TESTS=OFF -DCHARCOUNT_BUILD_BENCH=OFF >/dev/null
+if [ -f "$target" ] && [ -x "$target" ]; then
+    program=$target
+else
+    build=$target
+    program="$build/app/charcount"
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCHARCOUNT_BUILD_TESTS=OFF -DCHARCOUNT_BUILD_BENCH=OFF >/dev/null
+    fi
+    cmake --build "$build" --target charcount
 fi
-cmake --build "$build" --target charcount
 mkdir -p "$(dirname "$picture")"
 picture=$(realpath "$picture")
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-display "$(realpath "$program")" "$picture"

@@ -31,6 +31,9 @@ void TApplication::Initialize()
     // on X11 Qt would append it to every window title.
     QCoreApplication::setApplicationName(title_);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/charcount.png")));
+    // Wayland desktops match the window to its launcher entry by this name;
+    // the entry is installed under it (X11 ones use the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral(CHARCOUNT_APP_ID));
 
     // The interface is Russian whatever the system's language.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -68,7 +71,10 @@ void TApplication::HandleException(std::exception_ptr error) noexcept
         // Messages of the standard library are not written for the user.
         ShowException(QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
+        // The core's messages are UTF-8. On Linux so is Qt's local 8-bit; on
+        // Windows that is the ANSI code page, which lacks most file names'
+        // characters.
+        ShowException(QString::fromUtf8(e.what()));
     } catch (...) {
         ShowException(QStringLiteral("Unknown error"));
     }

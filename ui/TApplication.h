@@ -22,7 +22,8 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Title, icon and the Russian translations of Qt's own dialogs.
+    // Title, icon, the desktop entry's name and the Russian translations of
+    // Qt's own dialogs.
     void Initialize();
 
     // Creates a form and stores it in `reference`; the first one created

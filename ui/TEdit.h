@@ -6,7 +6,8 @@
 
 // The one-line input field. Its text holds only characters that have a
 // Windows-1251 code: any other becomes '?' as it enters, so that what the
-// user sees is what is counted.
+// user sees is what is counted. It holds no line break: what enters keeps
+// its text up to its first one.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -1,9 +1,21 @@
 #include "TForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 
 namespace {
+
+// A scroll area is a filler to a screen reader, inside no window; a form that
+// is a window is one to it, with the caption as its name.
+QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* object)
+{
+    auto* form = qobject_cast<TForm*>(object);
+    if (form == nullptr || !form->isWindow())
+        return nullptr;
+    return new QAccessibleWidget(form, QAccessible::Window);
+}
 
 // a * b / c rounded to the nearest integer, halves away from zero.
 int mulDiv(int a, int b, int c)
@@ -25,6 +37,11 @@ TForm::TForm(QWidget* parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
+    static const bool installed = [] {
+        QAccessible::installFactory(&accessibleWindow);
+        return true;
+    }();
+    (void)installed;
     // The client area grows with the window but never below its controls' area.
     setWidgetResizable(true);
 }

@@ -1,8 +1,9 @@
 #include "TOpenDialog.h"
 
+#include "open_file_dialog.h"
+
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QMargins>
 #include <QScreen>
 #include <QSettings>
@@ -69,14 +70,7 @@ TOpenDialog::TOpenDialog(QWidget* parent)
 
 bool TOpenDialog::Execute()
 {
-    // Qt's own dialog rather than the desktop's, so that the listing, the
-    // accepted names and the placement are the same on every desktop. AnyFile
-    // with the Open label: one file, and a typed name of a missing file is
-    // accepted without an overwrite question.
-    QFileDialog dialog(owner_);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    OpenFileDialog dialog(owner_, fileTypes_);
     if (!fileName_.isEmpty())
         dialog.selectFile(fileName_);
 
@@ -86,10 +80,10 @@ bool TOpenDialog::Execute()
 
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const QStringList chosen = dialog.selectedFiles();
+    const QString chosen = dialog.ChosenFile();
     if (chosen.isEmpty())
         return false;
-    fileName_ = chosen.constFirst();
+    fileName_ = chosen;
     return true;
 }
 

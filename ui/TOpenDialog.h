@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_listing.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -10,9 +12,10 @@
 
 class QWidget;
 
-// The open-file dialog component: Qt's own file dialog with every file listed,
-// one file at a time (a typed name need not exist), the system's default title
-// and the last confirmed path remembered for this run only.
+// The open-file dialog component: Qt's own file dialog with every file listed
+// by name and stat alone, one file at a time (a typed name need not exist),
+// the system's default title and the last confirmed path remembered for this
+// run only.
 class TOpenDialog : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +31,7 @@ public:
 private:
     QWidget* owner_;
     QString fileName_;
+    FileTypesFromNames fileTypes_;
 };
 
 // Where the dialog's outer top-left corner goes on `monitor`: centred

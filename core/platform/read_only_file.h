@@ -10,8 +10,8 @@
 // system: read_only_file_posix.cpp and read_only_file_windows.cpp.
 namespace charcount::platform {
 
-// The system's own description of why a file could not be opened or read, in
-// its native narrow encoding.
+// The system's own description of why a file could not be opened or read: in
+// UTF-8 on Windows, in the locale's encoding elsewhere.
 class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -42,7 +42,9 @@ private:
     std::uint64_t sizeHint_ = 0;
 };
 
-// A path in the system's native narrow encoding, as messages show it.
-std::string nativeNarrowName(const std::filesystem::path& path);
+// The file's full path, the name expanded against the current folder, as
+// messages name it, every character kept: in UTF-8 on Windows, as the path's
+// own bytes elsewhere.
+std::string fullPathName(const std::filesystem::path& path);
 
 } // namespace charcount::platform

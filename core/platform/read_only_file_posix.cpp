@@ -106,9 +106,13 @@ std::size_t ReadOnlyFile::read(char* into, std::size_t size)
     }
 }
 
-std::string nativeNarrowName(const std::filesystem::path& path)
+// Lexically: "." and ".." are resolved as names, symbolic links are not
+// followed.
+std::string fullPathName(const std::filesystem::path& path)
 {
-    return path.native();
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path.native() : full.lexically_normal().native();
 }
 
 } // namespace charcount::platform

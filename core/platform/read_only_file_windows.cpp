@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace charcount::platform {
 
@@ -17,14 +18,28 @@ namespace {
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// The system's text for an error, in the ANSI code page.
+// A lone surrogate, which a Windows file name may hold, becomes U+FFFD.
+std::string utf8(const wchar_t* wide, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const int wideLength = static_cast<int>(size);
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, wideLength, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, wideLength, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+// The system's text for an error, in the user's language. Asked for in UTF-16
+// and passed on in UTF-8: the ANSI code page cannot hold every language's
+// text.
 [[noreturn]] void throwSystemError(DWORD error)
 {
-    char* text = nullptr;
-    const DWORD length = ::FormatMessageA(
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length ? std::string(text, length) : "System error " + std::to_string(error);
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = length ? utf8(text, length) : "System error " + std::to_string(error);
     ::LocalFree(text);
     throw FileError(message);
 }
@@ -86,18 +101,24 @@ std::size_t ReadOnlyFile::read(char* into, std::size_t size)
     return got;
 }
 
-std::string nativeNarrowName(const std::filesystem::path& path)
+// The system's own expansion, which also knows the names that the standard
+// library's paths do not: devices (\\.\NUL), network shares (\\server\share)
+// and long-path names (\\?\C:\...).
+std::string fullPathName(const std::filesystem::path& path)
 {
-    // The ANSI code page; a character it lacks becomes its default character
-    // rather than failing the message that names the file.
-    const std::wstring& wide = path.native();
-    if (wide.empty())
-        return {};
-    const int wideLength = static_cast<int>(wide.size());
-    const int length = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, narrow.data(), length, nullptr, nullptr);
-    return narrow;
+    const std::wstring& name = path.native();
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0)
+            return utf8(name.data(), name.size());
+        if (length < full.size()) {
+            full.resize(length);
+            return utf8(full.data(), full.size());
+        }
+        full.resize(length);
+    }
 }
 
 } // namespace charcount::platform

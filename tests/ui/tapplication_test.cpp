@@ -39,6 +39,12 @@ private slots:
         QCOMPARE(QCoreApplication::applicationName(), Application->Title());
     }
 
+    // The name the desktop entry, metainfo and icons are installed under.
+    void theWindowsNameTheDesktopEntryOfTheProgram()
+    {
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("page.codeberg.charcount.charcount"));
+    }
+
     void theApplicationHasItsOwn32By32Icon()
     {
         const QIcon icon = QApplication::windowIcon();

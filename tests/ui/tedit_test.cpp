@@ -2,9 +2,12 @@
 #include "typing.h"
 
 #include "ui/TEdit.h"
+#include "ui/qt_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 
 namespace {
@@ -49,6 +52,70 @@ private slots:
         QCOMPARE(edit.text(), QStringLiteral("a??b"));
         QCOMPARE(asBytes(edit.Text()), QByteArray("a??b"));
         QCOMPARE(edit.cursorPosition(), 4);
+    }
+
+    // A line copied from another program often ends in CR LF; kept, it made
+    // the needle three characters that the field shows as one.
+    void whatEntersKeepsOnlyItsTextUpToItsFirstLineBreak_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        const struct {
+            const char* name;
+            int way;
+        } ways[] = {{"pasted", 0}, {"typed", 1}, {"input method", 2}, {"dropped", 3}};
+        for (const auto& w : ways) {
+            const QByteArray name(w.name);
+            // Entered between the x and the y of "xy".
+            QTest::newRow(name + ", CR LF") << w.way << QStringLiteral("\u0430\r\n") << QStringLiteral("x\u0430y") << 2;
+            QTest::newRow(name + ", LF, a second line") << w.way << QStringLiteral("\u0430\nb") << QStringLiteral("x\u0430y") << 2;
+            QTest::newRow(name + ", lone CR") << w.way << QStringLiteral("\u0430\rb\r\nc") << QStringLiteral("x\u0430y") << 2;
+            QTest::newRow(name + ", one line") << w.way << QStringLiteral("\u0430b") << QStringLiteral("x\u0430by") << 3;
+        }
+        // These set the whole text.
+        QTest::newRow("set by a screen reader") << 4 << QStringLiteral("\u0430\r\nb") << QStringLiteral("\u0430") << 1;
+        QTest::newRow("set by the program") << 5 << QStringLiteral("\u0430\nb") << QStringLiteral("\u0430") << 1;
+    }
+    void whatEntersKeepsOnlyItsTextUpToItsFirstLineBreak()
+    {
+        QFETCH(int, way);
+        QFETCH(QString, entered);
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        TEdit edit;
+        edit.setText(QStringLiteral("xy"));
+        edit.setCursorPosition(1);
+        // A line break starts no typed character of its own: a key event
+        // carries it inside the text only as an input method or a tool
+        // sending the whole string does.
+        switch (way) {
+        case 0: QApplication::clipboard()->setText(entered); edit.paste(); break;
+        case 1: {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, entered);
+            QApplication::sendEvent(&edit, &key);
+            break;
+        }
+        case 2: commitFromInputMethod(&edit, entered); break;
+        case 3: {
+            QMimeData data;
+            data.setText(entered);
+            const QPoint at = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&edit, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&edit, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&edit, &drop);
+            break;
+        }
+        case 4: QAccessible::queryAccessibleInterface(&edit)->setText(QAccessible::Value, entered); break;
+        default: edit.setText(entered); break;
+        }
+        QCOMPARE(edit.text(), text);
+        QCOMPARE(asBytes(edit.Text()), charcount::ui::toText(text).c_str());
+        QCOMPARE(edit.cursorPosition(), cursor);
     }
 
     void theCursorStaysAfterTheReplacedCharacter()

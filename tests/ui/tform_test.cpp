@@ -2,6 +2,7 @@
 
 #include "ui/TForm.h"
 
+#include <QAccessible>
 #include <QTest>
 
 namespace {
@@ -78,6 +79,44 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.control->resize(500, 500);
         QCOMPARE(form.widget()->minimumSize(), QSize(112 + 500, 328 + 500));
+    }
+
+    // A screen reader treated the window as a filler inside no window.
+    void aScreenReaderSeesTheWindowAsAWindowHoldingItsControls()
+    {
+        LaidOutForm form(QStringLiteral("DejaVu Sans"), -11);
+        form.setWindowTitle(QStringLiteral("Form1"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(application->indexOfChild(window) >= 0);
+        QCOMPARE(window->parent(), application);
+        QVERIFY(holds(window, form.control));
+    }
+
+    // Inside another window a form is no window of its own.
+    void aFormInsideAWindowIsNoWindowToAScreenReader()
+    {
+        QWidget outer;
+        auto* form = new LaidOutForm(QStringLiteral("DejaVu Sans"), -11);
+        form->setParent(&outer);
+        QVERIFY(QAccessible::queryAccessibleInterface(form)->role() != QAccessible::Window);
+    }
+
+private:
+    // Whether `control` is reached from `accessible` through its children.
+    static bool holds(QAccessibleInterface* accessible, QObject* control)
+    {
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface* child = accessible->child(i);
+            if (child != nullptr && (child->object() == control || holds(child, control)))
+                return true;
+        }
+        return false;
     }
 };
 

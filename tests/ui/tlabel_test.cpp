@@ -87,6 +87,50 @@ private slots:
         QCOMPARE(accessible->role(), QAccessible::StaticText);
     }
 
+    // A screen reader read the result line only as the label's name: the
+    // label offered no text to read by characters, words or position.
+    void aScreenReaderReadsTheShownCaptionAsText_data()
+    {
+        QTest::addColumn<QByteArray>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("result line") << QByteArray("\xF2\xE5\xEA\xF1\xF2 17 a")
+                                     << QString::fromUtf8("\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82 17 a");
+        QTest::newRow("access key") << QByteArray("x &y") << QStringLiteral("x y");
+    }
+    void aScreenReaderReadsTheShownCaptionAsText()
+    {
+        QFETCH(QByteArray, caption);
+        QFETCH(QString, shown);
+        TLabel label;
+        label.SetCaption(text("before"));
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
+        QVERIFY(accessible != nullptr);
+        QAccessibleTextInterface* textInterface = accessible->textInterface();
+        QVERIFY(textInterface != nullptr);
+
+        // Read after a change, as the result line is.
+        label.SetCaption(text(caption.constData()));
+        QCOMPARE(textInterface->characterCount(), shown.size());
+        QCOMPARE(textInterface->text(0, textInterface->characterCount()), shown);
+        QCOMPARE(textInterface->selectionCount(), 0);
+        if (shown.isEmpty())
+            return;
+        int start = -1;
+        int end = -1;
+        QCOMPARE(textInterface->textAtOffset(0, QAccessible::WordBoundary, &start, &end), shown.section(u' ', 0, 0));
+        QCOMPARE(start, 0);
+        // Each character's place on the screen, and back.
+        const QFontMetrics metrics(label.font());
+        for (int i = 0; i < shown.size(); ++i) {
+            const QRect box = textInterface->characterRect(i);
+            QCOMPARE(box.left(), label.mapToGlobal(QPoint(metrics.horizontalAdvance(shown.left(i)), 0)).x());
+            QCOMPARE(textInterface->offsetAtPoint(box.center()), i);
+        }
+    }
+
     void theAccessKeyIsDrawnUnderlinedAndItsMarkerNotAtAll()
     {
         TLabel marked;

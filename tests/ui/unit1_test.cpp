@@ -433,6 +433,28 @@ private slots:
         QTRY_COMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(2, "z"));
     }
 
+    // The window came to a screen reader as a filler named Form1.
+    void aScreenReaderFindsTheWindowAndEveryControlInIt()
+    {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
+        QList<QObject*> reached;
+        QList<QAccessibleInterface*> pending{window};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* next = pending.takeFirst();
+            for (int i = 0; i < next->childCount(); ++i) {
+                if (QAccessibleInterface* child = next->child(i)) {
+                    reached << child->object();
+                    pending << child;
+                }
+            }
+        }
+        for (QObject* control : std::initializer_list<QObject*>{form_->Memo1, form_->Button1, form_->Button2,
+                                                                 form_->Edit1, form_->Label1})
+            QVERIFY2(reached.contains(control), qPrintable(control->objectName()));
+    }
+
     void windowCaptionOnTheDisplayIsExactlyForm1()
     {
         if (QGuiApplication::platformName() != u"xcb")

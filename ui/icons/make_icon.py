@@ -4,7 +4,9 @@ under a magnifying glass that shows one letter, the counted character.
 
 Writes charcount.png (4-bit indexed, colour 0 transparent) and charcount.ico
 (4 bits per pixel with a transparency mask, the classic 16-colour icon) beside
-this script. Run it after changing the drawing and commit both files."""
+this script, and the drawing scaled up for the desktop's larger icon sizes:
+charcount-48.png, charcount-64.png and charcount-128.png (8-bit RGBA). Run it
+after changing the drawing and commit all five files."""
 
 import math
 import struct
@@ -12,6 +14,8 @@ import zlib
 from pathlib import Path
 
 SIZE = 32
+# Software centres show 64 x 64 and larger; launchers often ask for 48 x 48.
+SCALED_SIZES = (48, 64, 128)
 
 # The 16-colour palette of the classic desktop; index 0 is drawn transparent.
 PALETTE = [
@@ -101,16 +105,59 @@ def draw():
     return px
 
 
-def png(px):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
+
+def png(px):
     raw = b"".join(
         b"\0" + bytes((row[x] << 4) | row[x + 1] for x in range(0, SIZE, 2)) for row in px)
     return (b"\x89PNG\r\n\x1a\n"
             + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 4, 3, 0, 0, 0))
             + chunk(b"PLTE", b"".join(bytes(c) for c in PNG_PALETTE))
             + chunk(b"tRNS", b"\0")
+            + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def scaled(px, size):
+    """The drawing at size x size as RGBA rows. Each pixel averages the source
+    pixels it covers, weighted by the area covered and their opacity, so whole
+    multiples of 32 stay as crisp as the original and 48 blends only where a
+    pixel straddles two."""
+    def spans(i):
+        # The source pixels under target pixel i, with the length covered.
+        start, end = i * SIZE / size, (i + 1) * SIZE / size
+        return [(s, min(end, s + 1) - max(start, s))
+                for s in range(int(start), math.ceil(end))]
+
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            alpha = red = green = blue = 0.0
+            for sy, wy in spans(y):
+                for sx, wx in spans(x):
+                    c = px[sy][sx]
+                    if c == CLEAR:
+                        continue
+                    w = wx * wy
+                    r, g, b = PNG_PALETTE[c]
+                    alpha += w
+                    red, green, blue = red + w * r, green + w * g, blue + w * b
+            covered = alpha * size * size / (SIZE * SIZE)
+            if alpha:
+                red, green, blue = red / alpha, green / alpha, blue / alpha
+            row.append((round(red), round(green), round(blue), round(255 * covered)))
+        rows.append(row)
+    return rows
+
+
+def png_rgba(rows):
+    size = len(rows)
+    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
 
@@ -143,6 +190,8 @@ def main():
     px = draw()
     (here / "charcount.png").write_bytes(png(px))
     (here / "charcount.ico").write_bytes(ico(px))
+    for size in SCALED_SIZES:
+        (here / f"charcount-{size}.png").write_bytes(png_rgba(scaled(px, size)))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the program in Release and makes its Debian package with CPack,
+# then checks what the package holds: the desktop entry and the metainfo pass
+# their validators, the metainfo names that entry, and the icon is there in
+# every size. Prints the package's
+# path, its dependencies and its installed size.
+#
+#   bash scripts/package.sh
+#   sudo apt-get install ./build/package/charcount_<version>_amd64.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCHARCOUNT_BUILD_TESTS=OFF -DCHARCOUNT_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build"
+
+out=build/package
+rm -rf "$out"
+cpack --config "$build/CPackConfig.cmake" -B "$out"
+deb=$(echo "$out"/charcount_*.deb)
+
+tree="$out/contents"
+dpkg-deb -x "$deb" "$tree"
+share="$tree/usr/share"
+id=$(basename "$share"/applications/*.desktop .desktop)
+# desktop-file-validate prints warnings but exits 0 after them.
+desktop-file-validate "$share/applications/$id.desktop" | { ! grep .; }
+appstreamcli validate --no-net --strict "$share/metainfo/$id.metainfo.xml"
+# The tree check finds the desktop entry that the metainfo names.
+appstreamcli validate-tree --no-net --strict "$tree"
+for size in 32 48 64 128; do
+    icon="$share/icons/hicolor/${size}x$size/apps/$id.png"
+    [ -f "$icon" ] || { echo "package.sh: no ${size}x$size icon" >&2; exit 1; }
+done
+
+echo "$deb"
+dpkg-deb -f "$deb" Depends Installed-Size

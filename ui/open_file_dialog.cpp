@@ -1,0 +1,89 @@
+#include "open_file_dialog.h"
+
+#include "file_listing.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMetaObject>
+
+// Qt reads a name box holding '"' as a list of quoted names, even where one
+// file is allowed: it selects in the list the files named by the pieces
+// between quotes, writes the names of the selected files back into the box
+// when the box has not the focus, and chooses the first piece. A file named
+// sp ace "q" 'a' файл.txt was opened as "q", and picking it beside a file
+// named q left both in the box. Here the box holds one name as typed,
+// quotes and all, as the file system allows. Qt's own box, list and
+// selection slot are reached by the names Qt gives them; where one is not
+// found Qt's behaviour stays.
+
+OpenFileDialog::OpenFileDialog(QWidget* parent, FileTypesFromNames& types)
+    : QFileDialog(parent)
+{
+    // Qt's own dialog rather than the desktop's, so that the listing, the
+    // accepted names and the placement are the same on every desktop. AnyFile
+    // with the Open label: one file, and a typed name of a missing file is
+    // accepted without an overwrite question.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::AnyFile);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    // Set before the event loop runs again: the model types the files it
+    // lists when their stat comes in, on this thread, through the provider.
+    setIconProvider(&types);
+    listing_ = new RussianFileListing(types, this);
+    setProxyModel(listing_);
+
+    nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (nameBox_ != nullptr
+        && disconnect(nameBox_, SIGNAL(textChanged(QString)), this, SLOT(_q_autoCompleteFileName(QString))))
+        connect(nameBox_, &QLineEdit::textChanged, this, &OpenFileDialog::SelectNamedFile);
+}
+
+QString OpenFileDialog::NamedPath() const
+{
+    return QDir::cleanPath(directory().absoluteFilePath(nameBox_->text()));
+}
+
+void OpenFileDialog::SelectNamedFile(const QString& typed)
+{
+    if (!typed.contains(u'"')) {
+        QMetaObject::invokeMethod(this, "_q_autoCompleteFileName", Q_ARG(QString, typed));
+        return;
+    }
+    auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    auto* files = qobject_cast<QFileSystemModel*>(listing_->sourceModel());
+    if (list == nullptr || files == nullptr)
+        return;
+    const QModelIndex named = listing_->mapFromSource(files->index(NamedPath()));
+    if (named.isValid())
+        list->selectionModel()->select(named, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        list->selectionModel()->clearSelection();
+}
+
+void OpenFileDialog::accept()
+{
+    if (nameBox_ == nullptr || !nameBox_->text().contains(u'"')) {
+        QFileDialog::accept();
+        return;
+    }
+    const QString path = NamedPath();
+    if (QFileInfo(path).isDir()) {
+        // As with any folder's name: the dialog goes into it.
+        setDirectory(path);
+        return;
+    }
+    typedFile_ = path;
+    QDialog::accept();
+}
+
+QString OpenFileDialog::ChosenFile() const
+{
+    if (!typedFile_.isEmpty())
+        return typedFile_;
+    const QStringList chosen = selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.constFirst();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+
+class FileTypesFromNames;
+class QLineEdit;
+class RussianFileListing;
+
+// Qt's own file dialog as the open-file component shows it: every file
+// listed by name and stat alone, in Russian; one file at a time, whose name
+// need not exist and may hold any character the file system allows.
+class OpenFileDialog : public QFileDialog {
+public:
+    // `types` must outlive the dialog.
+    OpenFileDialog(QWidget* parent, FileTypesFromNames& types);
+
+    // The full path of the file chosen, once the dialog has been accepted.
+    QString ChosenFile() const;
+
+    void accept() override;
+
+private:
+    void SelectNamedFile(const QString& typed);
+    QString NamedPath() const;
+
+    QLineEdit* nameBox_;
+    RussianFileListing* listing_;
+    QString typedFile_;
+};
