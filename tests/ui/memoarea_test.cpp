@@ -228,6 +228,26 @@ private slots:
         QVERIFY(area_->caretRect().top() > area_->characterRect(0).top());
     }
 
+    void endOfALineBrokenInsideAWordKeepsTheCaretOnThatLine()
+    {
+        area_->load(asText(QByteArray(2000, 'x')));
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        const std::size_t end = area_->caret();
+        QVERIFY(end > 0 && end < 2000);
+        // Shown after the line's last character, on the first line.
+        QCOMPARE(area_->caretRect().top(), area_->characterRect(0).top());
+        QCOMPARE(area_->caretRect().left(), area_->characterRect(end - 1).right() + 1);
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        QCOMPARE(area_->caret(), end);
+        QTest::keyClick(area_.get(), Qt::Key_Home);
+        QCOMPARE(area_->caret(), std::size_t{0});
+        // Right goes on past the next line's first character.
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        QTest::keyClick(area_.get(), Qt::Key_Right);
+        QCOMPARE(area_->caret(), end + 1);
+        QVERIFY(area_->caretRect().top() > area_->characterRect(0).top());
+    }
+
     void ctrlAndPageKeysMoveTheViewWithTheCaret()
     {
         area_->load(asText(numberedLines(200)));
