@@ -302,6 +302,13 @@ void MemoArea::restartBlink()
 
 void MemoArea::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == autoScroll_.timerId()) {
+        if (selecting_)
+            selectByUnit(pointOffset(selectPoint_));
+        else
+            autoScroll_.stop();
+        return;
+    }
     if (event->timerId() != blink_.timerId())
         return QAbstractScrollArea::timerEvent(event);
     // Only the caret's rectangle is painted again: nothing is laid out.

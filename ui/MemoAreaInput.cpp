@@ -470,8 +470,16 @@ void MemoArea::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    if (selecting_ && (event->buttons() & Qt::LeftButton))
+    if (selecting_ && (event->buttons() & Qt::LeftButton)) {
         selectByUnit(pointOffset(point));
+        selectPoint_ = point;
+        // A point above or below the lines selects a line further on each time.
+        constexpr int kAutoScrollInterval = 50;
+        if (point.y() < 0 || point.y() >= viewport()->height())
+            autoScroll_.start(kAutoScrollInterval, this);
+        else
+            autoScroll_.stop();
+    }
 }
 
 void MemoArea::mouseReleaseEvent(QMouseEvent* event)
@@ -482,6 +490,7 @@ void MemoArea::mouseReleaseEvent(QMouseEvent* event)
         dragPending_ = false;
         moveCaret(pointOffset(event->position().toPoint()), false);
     }
+    autoScroll_.stop();
     if (selecting_) {
         selecting_ = false;
         offerPrimarySelection();

@@ -454,6 +454,30 @@ private slots:
         QCOMPARE(area_->selectedText(), QStringLiteral("ne two th"));
     }
 
+    void draggingPastTheTopScrollsOnWhileTheMouseStaysStill()
+    {
+        area_->load(asText(numberedLines(200)));
+        QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier);
+        const std::size_t end = area_->caret();
+        const std::size_t top = area_->topOffset();
+        const QPoint inside = area_->viewport()->rect().center();
+        QTest::mousePress(area_->viewport(), Qt::LeftButton, {}, inside);
+        const QPoint above(inside.x(), -5);
+        QMouseEvent move(QEvent::MouseMove, above, area_->viewport()->mapToGlobal(above), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &move);
+        const std::size_t afterMove = area_->topOffset();
+        QVERIFY(afterMove < top);
+        QTRY_VERIFY(area_->topOffset() < afterMove);
+        QTest::mouseRelease(area_->viewport(), Qt::LeftButton, {}, above);
+        const std::size_t released = area_->topOffset();
+        QTest::qWait(200);
+        QCOMPARE(area_->topOffset(), released);
+        // The caret on the top line, the selection reaching down to where the press was.
+        QCOMPARE(area_->document().lineOf(area_->caret()), area_->document().lineOf(released));
+        QVERIFY(area_->anchor() < end && area_->anchor() > released);
+    }
+
     void doubleClickSelectsAWordAndTripleClickALine()
     {
         area_->load(asText("first line\r\none two three\r\nlast"));
