@@ -85,6 +85,8 @@ private:
     // or the text ends; returns the start of the line holding `offset`.
     std::size_t extend(std::size_t run, std::size_t offset);
     std::size_t hardLineStart(std::size_t offset) const;
+    // Whether an LF stands in [from, to).
+    bool breaksLine(std::size_t from, std::size_t to) const;
     // The first hard line start at or after `offset`, or npos.
     // REQUIRES: offset <= size().
     std::size_t hardLineStartFrom(std::size_t offset) const;
