@@ -626,6 +626,28 @@ private slots:
         QCOMPARE(area_->caret(), std::size_t{3});
     }
 
+    void thePreeditIsDrawnAtTheCaretAndMovesTheRestOfTheLine()
+    {
+        // Drawn as the same text would be once committed, but underlined:
+        // every row above the underline is the same.
+        area_->clearFocus();
+        area_->load(asText("xyz"));
+        area_->setCaret(1);
+        QInputMethodEvent preedit(QStringLiteral("ab"), {});
+        QApplication::sendEvent(area_.get(), &preedit);
+        const QImage composing = area_->viewport()->grab().toImage();
+        QInputMethodEvent done;
+        QApplication::sendEvent(area_.get(), &done);
+        area_->load(asText("xabyz"));
+        const QImage committed = area_->viewport()->grab().toImage();
+        const int underline = area_->characterRect(0).top() - area_->viewport()->pos().y()
+                              + QFontMetrics(charcount::ui::drawingFont(area_->font())).ascent();
+        QVERIFY(composing.copy(0, 0, composing.width(), underline) != QImage()
+                && composing.copy(0, 0, composing.width(), underline)
+                       == committed.copy(0, 0, committed.width(), underline));
+        QVERIFY(composing != committed);
+    }
+
     void inputMethodsAreToldTheCaretAndTheTextAroundIt()
     {
         area_->load(asText("first\r\nsec\xE0nd line"));
