@@ -5,12 +5,14 @@
 #include "ui/memo_glyphs.h"
 #include "ui/qt_text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
@@ -128,6 +130,23 @@ private slots:
         QTest::keyClick(area_.get(), Qt::Key_B, Qt::ControlModifier);
         QTest::keyClick(area_.get(), Qt::Key_Escape);
         QCOMPARE(bytes(*area_), QByteArray());
+    }
+
+    void typingWinsOverAPlainLetterShortcutButNotOverAnAltOne()
+    {
+        QAction plain(area_.get());
+        plain.setShortcut(QKeySequence(Qt::Key_K));
+        QAction withAlt(area_.get());
+        withAlt.setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_K));
+        area_->addAction(&plain);
+        area_->addAction(&withAlt);
+        QSignalSpy plainSpy(&plain, &QAction::triggered);
+        QSignalSpy altSpy(&withAlt, &QAction::triggered);
+        QTest::keyClick(area_.get(), Qt::Key_K, {});
+        QTest::keyClick(area_.get(), Qt::Key_K, Qt::AltModifier);
+        QCOMPARE(bytes(*area_), QByteArray("k"));
+        QCOMPARE(plainSpy.count(), 0);
+        QCOMPARE(altSpy.count(), 1);
     }
 
     void backspaceAndDeleteRemoveALineBreakWhole()
