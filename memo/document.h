@@ -104,11 +104,17 @@ public:
     // Called after every change of the text, whatever made it (edit, load,
     // undo, redo), in the order the changes are made.
     void setChangeListener(std::function<void(const Change&)> listener);
+    // Called before each of those changes with the same Change, while the
+    // text it removes can still be read.
+    void setAboutToChangeListener(std::function<void(const Change&)> listener);
 
 private:
     // Stored pieces holding `text`: appended to the buffer for typing and
     // small pastes, or a buffer of its own for a large one.
     std::vector<Piece> store(std::string_view text);
+    // Makes the change in the pieces, telling the listener before; returns
+    // the pieces taken away.
+    std::vector<Piece> apply(const Change& change, const std::vector<Piece>& inserted);
     void notify(const Change& change);
     // Frees the buffers the text does not point into. REQUIRES: the history
     // is empty, so that nothing else points into them.
@@ -119,6 +125,7 @@ private:
     PieceTable pieces_;
     UndoHistory history_;
     std::function<void(const Change&)> listener_;
+    std::function<void(const Change&)> aboutToChange_;
 };
 
 } // namespace charcount::memo
