@@ -25,7 +25,10 @@ struct Change {
 
 // How an edit joins the undo history. Typing joins the step before it while
 // it goes on at the same place, and a new step starts at each new word, as
-// typing in a Qt text field does. Any other edit is a step of its own.
+// typing in a Qt text field does: a typed insertion right after what the
+// step typed joins it unless it starts with a character other than a space
+// (space, Tab, CR, LF, 0xA0) typed after one; Backspaces in a row, and
+// Deletes in a row, join theirs. Any other edit is a step of its own.
 enum class EditKind { Typing, Other };
 
 class Document {
