@@ -106,12 +106,17 @@ std::vector<Piece> Document::store(std::string_view text)
     return {Piece{appending_, start, text.size()}};
 }
 
-void Document::splice(std::size_t position, std::size_t removed, const std::vector<Piece>& inserted,
-                      std::size_t insertedLength)
+std::vector<Piece> Document::apply(const Change& change, const std::vector<Piece>& inserted)
 {
-    pieces_.replace(position, removed, inserted);
+    if (aboutToChange_)
+        aboutToChange_(change);
+    return pieces_.replace(change.position, change.removed, inserted);
+}
+
+void Document::notify(const Change& change)
+{
     if (listener_)
-        listener_(Change{position, removed, insertedLength});
+        listener_(change);
 }
 
 void Document::replace(std::size_t position, std::size_t removed, std::string_view inserted, EditKind kind)
@@ -120,10 +125,12 @@ void Document::replace(std::size_t position, std::size_t removed, std::string_vi
         return;
     const bool startsWord = !inserted.empty() && !isSpace(inserted.front()) && position > 0
         && isSpace(at(position - 1));
-    Splice change{position, pieces_.pieces(position, removed), removed, store(inserted), inserted.size()};
-    const std::vector<Piece> put = change.inserted;
-    history_.add(std::move(change), kind == EditKind::Typing, startsWord);
-    splice(position, removed, put, inserted.size());
+    std::vector<Piece> put = store(inserted);
+    const Change change{position, removed, inserted.size()};
+    std::vector<Piece> taken = apply(change, put);
+    history_.add(Splice{position, std::move(taken), removed, std::move(put), inserted.size()}, kind == EditKind::Typing,
+                 startsWord);
+    notify(change);
 }
 
 void Document::beginStep()
@@ -147,18 +154,17 @@ void Document::load(Text text)
         buffers_.push_back(std::make_unique<StoredBuffer>(std::move(text)));
         put.push_back(Piece{buffers_.back().get(), 0, newSize});
     }
+    std::vector<Piece> taken = apply(Change{0, oldSize, newSize}, put);
     if (oldSize <= kUndoableLoad) {
-        history_.add(Splice{0, pieces_.pieces(0, oldSize), oldSize, put, newSize}, false, false);
-        splice(0, oldSize, put, newSize);
+        history_.add(Splice{0, std::move(taken), oldSize, std::move(put), newSize}, false, false);
     } else {
         // Keeping a large earlier text for undo would let repeated loads
         // hold several large texts at once.
+        taken.clear();
         history_.clear();
-        pieces_.replace(0, oldSize, put);
         dropUnusedBuffers();
-        if (listener_)
-            listener_(Change{0, oldSize, newSize});
     }
+    notify(Change{0, oldSize, newSize});
 }
 
 std::size_t Document::undo()
@@ -166,7 +172,9 @@ std::size_t Document::undo()
     std::size_t caret = 0;
     const std::vector<Splice>& step = history_.takeUndo();
     for (auto change = step.rbegin(); change != step.rend(); ++change) {
-        splice(change->position, change->insertedLength, change->removed, change->removedLength);
+        const Change back{change->position, change->insertedLength, change->removedLength};
+        apply(back, change->removed);
+        notify(back);
         caret = change->position + change->removedLength;
     }
     return caret;
@@ -177,7 +185,9 @@ std::size_t Document::redo()
     std::size_t caret = 0;
     const std::vector<Splice>& step = history_.takeRedo();
     for (const Splice& change : step) {
-        splice(change.position, change.removedLength, change.inserted, change.insertedLength);
+        const Change again{change.position, change.removedLength, change.insertedLength};
+        apply(again, change.inserted);
+        notify(again);
         caret = change.position + change.insertedLength;
     }
     return caret;
@@ -201,6 +211,11 @@ void Document::dropUnusedBuffers()
 void Document::setChangeListener(std::function<void(const Change&)> listener)
 {
     listener_ = std::move(listener);
+}
+
+void Document::setAboutToChangeListener(std::function<void(const Change&)> listener)
+{
+    aboutToChange_ = std::move(listener);
 }
 
 } // namespace charcount::memo

@@ -90,11 +90,26 @@ std::size_t VisualLines::extend(std::size_t run, std::size_t offset)
     }
 }
 
+bool VisualLines::breaksLine(std::size_t from, std::size_t to) const
+{
+    for (std::size_t at = from; at < to;) {
+        const std::string_view span = document_.spanAt(at).substr(0, to - at);
+        if (span.find('\n') != std::string_view::npos)
+            return true;
+        at += span.size();
+    }
+    return false;
+}
+
 std::size_t VisualLines::startOf(std::size_t offset)
 {
-    const std::size_t lineStart = hardLineStart(offset);
     auto place = locate(offset);
-    if (!place || runs_[place->run][place->index] < lineStart) {
+    // A start kept shortly before the offset is on its hard line unless a
+    // line break comes between: no need to look for the line's start.
+    const std::size_t kept = place ? runs_[place->run][place->index] : npos;
+    const bool sameLine = kept != npos && offset - kept <= kNearLineStart && !breaksLine(kept, offset);
+    const std::size_t lineStart = sameLine ? kept : hardLineStart(offset);
+    if (!place || kept < lineStart) {
         const std::size_t at = place ? place->run + 1 : 0;
         runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), Run(lineStart));
         place = Place{at, 0};
@@ -202,8 +217,15 @@ void VisualLines::changed(const Change& change)
     // depends on the characters up to the start of the line after next, so
     // that line start and all before it stay as they are.
     std::size_t restart = npos;
-    if (const auto place = locate(position == 0 ? 0 : position - 1))
-        restart = runs_[place->run][place->index > 0 ? place->index - 1 : 0];
+    // Nothing after the last start kept before the change is known: when
+    // that start is far before it, there is nothing near the change to
+    // repair, and wrapping up to it would be work thrown away.
+    bool nearChange = false;
+    if (const auto place = locate(position == 0 ? 0 : position - 1)) {
+        const Run& run = runs_[place->run];
+        restart = run[place->index > 0 ? place->index - 1 : 0];
+        nearChange = place->index + 1 < run.size() || position - run[place->index] <= kRepairReach;
+    }
 
     // Starts up to `restart` stay; those in the changed characters and
     // between go; those after move with the text after the change.
@@ -232,10 +254,11 @@ void VisualLines::changed(const Change& change)
     // Starts kept after the change are right only where the new wrap meets
     // them, up to the first hard line start that was one before the change
     // too: after an LF that follows the changed characters.
-    const std::size_t nextHardStart = newEnd < document_.size() ? hardLineStartFrom(newEnd + 1) : npos;
+    const bool keptAfter = !runs_.empty() && runs_.back().back() >= newEnd;
+    const std::size_t nextHardStart = keptAfter && newEnd < document_.size() ? hardLineStartFrom(newEnd + 1) : npos;
     std::size_t met = npos;
     std::vector<std::size_t> found;
-    if (restartRun != npos) {
+    if (restartRun != npos && nearChange) {
         int linesAfter = 0;
         for (std::size_t start = restart;;) {
             const std::size_t next = wrapper_.next(start);

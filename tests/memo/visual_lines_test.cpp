@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ struct WrapCase {
     double width;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 
 class Wrap : public testing::TestWithParam<WrapCase> {};
 
@@ -188,6 +191,8 @@ struct EditCase {
     std::string inserted;
 };
 
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
 class Repair : public testing::TestWithParam<EditCase> {};
 
 // After each edit the repaired wrap, known over the whole text before it,
@@ -238,6 +243,27 @@ TEST(VisualLines, RepairAfterRemovingFirstLinesMatchesAFreshWrap)
         for (std::size_t k = expected.size() - 1; k > 0; --k)
             ASSERT_EQ(lines.previous(expected[k]), expected[k - 1]) << document.size() << " characters left";
     }
+}
+
+// An edit far past the last start known in its line is not wrapped up to;
+// what is known before it stays right, and the rest is found when asked.
+TEST(VisualLines, RepairFarPastWhatIsKnownMatchesAFreshWrap)
+{
+    std::string text;
+    for (int n = 0; text.size() < 300'000; ++n)
+        text += "word" + std::string(n % 9, 'z') + ' ';
+    Document document;
+    document.load(Text(text));
+    VisualLines lines(document, testWidths(), 40);
+    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    std::size_t start = 0;
+    for (int n = 0; n < 10; ++n)
+        start = lines.next(start); // the first screen
+    document.replace(200'000, 3, "an edit far away ");
+    VisualLines fresh(document, testWidths(), 40);
+    EXPECT_EQ(lines.startOf(200'010), fresh.startOf(200'010));
+    EXPECT_EQ(lines.previous(lines.startOf(200'010)), fresh.previous(fresh.startOf(200'010)));
+    EXPECT_EQ(walk(lines), walk(fresh));
 }
 
 TEST(VisualLines, RepairAfterEveryKeystrokeMatchesAFreshWrap)
