@@ -1,13 +1,20 @@
-// The window's path, offscreen: Memo1 loads a file through its lines and
-// Button2 is pressed once, against the core alone on the same file (load with
-// the memo's capacity, then count), measured in the same rounds. Files: 10 MB
-// and 100 MB of ordinary text in lines of about 100 characters, 5 MB of words
-// with no line break at all, and 5 MB of one run of letters with no space or
-// line break (base64, minified or binary data: nowhere to break a line).
-// Also the peak memory of each path against the size of the text. No goal is
-// set: these figures are the baseline for a text area that holds Text itself.
+// The window's path, offscreen, as a user takes it: Memo1 loads a file through
+// its lines and Button2 («Подсчитать») is pressed, against the core alone on
+// the same file (load with the memo's capacity, then count) in the same
+// rounds; then keys, PgDn and the wheel on the text Memo1 holds, each handled
+// and its frame painted, against the same on a text of 1 KB. Also the peak
+// memory of a load against the size of the text. Memo1 is reached through the
+// form and driven by generic widget events only, so that the figures compare
+// any text area behind TMemo's interface.
+//
+// Each case prints its figures as it runs; a table of the goals closes the
+// run. `--case NAME` (repeatable) runs only the cases named, `--list` lists
+// them. Over QPlainTextEdit the cases that take minutes there are skipped
+// unless named.
+#include "goal_table.h"
 #include "rounds.h"
 #include "text_files.h"
+#include "window_driver.h"
 
 #include "core/count.h"
 #include "core/load_text_file.h"
@@ -19,7 +26,9 @@
 #include "ui/Unit1.h"
 #include "ui/qt_text.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QStringList>
 
@@ -29,19 +38,94 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr char kNeedle[] = "\xE0"; // the small Cyrillic a
+constexpr double kFrame = 0.016;   // one frame at 60 Hz
+constexpr std::size_t kGiB = std::size_t{1} << 30;
 
-// Both paths leave the window idle again: what a load or a press sets off
-// (layout, painting) belongs to its time.
-void settle()
+// Short interactions: the median of this many, within this many seconds.
+constexpr int kSamples = 25;
+constexpr double kSampleCap = 3.0;
+
+// The rows of the closing table, in its order.
+enum Row {
+    LoadLines,
+    CountAlone,
+    LoadGiB,
+    LoadEmptyLines,
+    PeakLines,
+    PeakGiB,
+    PeakLine5,
+    KeyEndLine5,
+    KeyEndLine100,
+    KeyStartLines,
+    KeyEndLines,
+    CtrlEndLine100,
+    PageDownLines,
+    WheelLines,
+};
+
+bench::GoalTable table({
+    {"load 100 MB of lines + «Подсчитать»", "≤ 1.5x the core's load + count"},
+    {"«Подсчитать» alone on that text", "≤ 1.3x the core's count of the same bytes"},
+    {"load 1 GiB of lines + «Подсчитать»", "≤ 1.5x the core's load + count"},
+    {"load 100 MB of empty lines + «Подсчитать»", "≤ 2x the core's load + count"},
+    {"peak memory of a load, 100 MB of lines", "≤ 1.5x the text"},
+    {"peak memory of a load, 1 GiB of lines", "≤ 1.5x the text"},
+    {"peak memory of a load, 5 MB single line", "≤ 1.5x the text"},
+    {"keystroke at the end of a 5 MB line", "≤ 2x on 1 KB"},
+    {"keystroke at the end of a 100 MB line", "≤ 2x on 1 KB"},
+    {"keystroke at the start of 100 MB of lines", "≤ 2x on 1 KB"},
+    {"keystroke at the end of 100 MB of lines", "≤ 2x on 1 KB"},
+    {"Ctrl+End on a 100 MB line, first time", "under 0.3 s"},
+    {"PgDn on 100 MB of lines", "≤ 2x on 1 KB"},
+    {"wheel scroll on 100 MB of lines", "≤ 2x on 1 KB"},
+});
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0)
 {
-    QCoreApplication::processEvents();
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, a, b, c, d);
+    return text;
+}
+
+TMemo& memo()
+{
+    return *Form1->Memo1;
+}
+
+bool overPlainTextEdit()
+{
+    return memo().inherits("QPlainTextEdit");
+}
+
+// Keys go where the window sends them: to the focused widget, Memo1.
+QWidget& keyTarget()
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == &memo() || memo().isAncestorOf(focused)) ? *focused : memo();
+}
+
+void paint()
+{
+    bench::paintFrame(memo());
+}
+
+void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    bench::pressKey(keyTarget(), code, modifiers, text);
+    paint();
+}
+
+void typeLetter()
+{
+    key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
 }
 
 charcount::Count coreLoadAndCount(const std::filesystem::path& path)
@@ -50,26 +134,38 @@ charcount::Count coreLoadAndCount(const std::filesystem::path& path)
     return charcount::countCharacter(text, kNeedle);
 }
 
+// What a load or a press sets off (layout, painting) belongs to its time.
 void windowLoad(const std::filesystem::path& path)
 {
     Form1->Memo1->Lines().LoadFromFile(path);
-    settle();
+    bench::settle();
 }
 
 void windowPress()
 {
     Form1->Button2->click();
-    settle();
+    bench::settle();
 }
 
-// The program's window, shown offscreen, with а in the input field.
+// A load of the text Memo1 already holds leaves it untouched, so before each
+// timed load the text is made to differ by one typed letter, as when a
+// different file is loaded.
+void makeDifferent()
+{
+    typeLetter();
+}
+
+// The program's window, shown offscreen, with а in the input field and the
+// focus in Memo1.
 void createWindow()
 {
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Edit1->setText(charcount::ui::toQString(kNeedle));
     Form1->show();
-    settle();
+    Form1->activateWindow();
+    memo().setFocus();
+    bench::settle();
 }
 
 // Child mode: one run of `path` ("core" or "window") on `file` in a fresh
@@ -103,75 +199,413 @@ double peakOf(const char* path, const std::filesystem::path& file)
     return child.readAllStandardOutput().trimmed().toDouble();
 }
 
-enum class Shape { Lines, OneLineOfWords, OneRun };
+enum class Shape { Lines, OneLineOfWords, OneRun, EmptyLines, ShortLines };
 
-struct Case {
-    const char* title;
-    std::size_t size;
-    Shape shape;
-    int rounds;
-};
-
-std::string textOf(Shape shape, std::size_t size, unsigned randomStart)
+std::string textOf(Shape shape, std::size_t size)
 {
-    std::string text = bench::ordinaryText(size, shape == Shape::Lines ? "\r\n" : "", randomStart);
-    // The same letters with the spaces between the words made letters too.
-    if (shape == Shape::OneRun)
+    switch (shape) {
+    case Shape::Lines: {
+        // A gibibyte is made of one stretch of 64 MiB, cut after a line break
+        // and repeated: the load and the count do not see repetition, and it
+        // is made in a tenth of the time.
+        constexpr std::size_t kStretch = std::size_t{64} << 20;
+        if (size <= kStretch)
+            return bench::ordinaryText(size, "\r\n");
+        std::string stretch = bench::ordinaryText(kStretch, "\r\n");
+        stretch.resize(stretch.rfind("\r\n") + 2);
+        std::string text;
+        text.reserve(size);
+        while (text.size() + stretch.size() <= size)
+            text += stretch;
+        const std::string_view rest = std::string_view(stretch).substr(0, size - text.size());
+        text += rest.substr(0, rest.rfind("\r\n") + 2);
+        return text;
+    }
+    case Shape::OneLineOfWords:
+        return bench::ordinaryText(size, "");
+    case Shape::OneRun: {
+        // The same letters with the spaces between the words made letters too.
+        std::string text = bench::ordinaryText(size, "");
         std::replace(text.begin(), text.end(), ' ', 'x');
-    return text;
+        return text;
+    }
+    case Shape::EmptyLines: {
+        std::string text;
+        text.reserve(size);
+        while (text.size() + 2 <= size)
+            text += "\r\n";
+        return text;
+    }
+    case Shape::ShortLines: {
+        // Words, three to a line: a text of 1 KB that is still several
+        // screens tall, so that PgDn and the wheel move it as far as they
+        // move a large one.
+        std::string text;
+        int spaces = 0;
+        for (const char c : bench::ordinaryText(size, ""))
+            text += c == ' ' && ++spaces % 3 == 0 ? std::string("\r\n") : std::string(1, c);
+        return text;
+    }
+    }
+    return {};
 }
 
-void run(const Case& c)
+// The label must show what the core counts, or the times mean nothing.
+void checkLabel(const std::filesystem::path& file)
 {
-    // Two files of the same kind but different words, loaded in turn: the
-    // text the memo already holds would leave it untouched. Their lengths
-    // differ by one, so that each load is told apart from the memo's text by
-    // its length alone, as when a different file is loaded.
-    const std::string name =
-        "charcount-window-bench-" + std::to_string(static_cast<int>(c.shape)) + "-" + std::to_string(c.size);
-    const bench::TextFile files[2] = {{name + "-a.txt", textOf(c.shape, c.size, 1251)},
-                                      {name + "-b.txt", textOf(c.shape, c.size + 1, 866)}};
-
-    try {
-        Form1->Memo1->Lines().LoadFromFile(files[1].path());
-    } catch (const charcount::LoadError& e) {
-        std::printf("\n%s, %zu MB: not timed: %s (memo capacity %zu characters)\n", c.title, c.size / 1'000'000,
-                    e.what(), TMemo::Capacity);
-        return;
-    }
-
-    int core = 0;
-    int window = 0;
-    volatile charcount::Count sink = 0;
-    const auto results = bench::compareInRounds(
-        std::string(c.title) + ", " + std::to_string(c.size / 1'000'000) + " MB",
-        {
-            {"core: load + count", [&] { sink = coreLoadAndCount(files[core++ % 2].path()); }},
-            {"window: Memo1.Lines.LoadFromFile", [&] { windowLoad(files[window++ % 2].path()); }},
-            {"window: Button2 press", [] { windowPress(); }},
-        },
-        c.rounds, static_cast<double>(c.size));
-    const double windowTotal = results[1].medianSeconds + results[2].medianSeconds;
-    std::printf("  window load + press: %.3f ms, %.1fx the core's\n", windowTotal * 1e3,
-                windowTotal / results[0].medianSeconds);
-
-    // The label must show what the core counts, or the times mean nothing.
-    const charcount::Count expected = coreLoadAndCount(files[(window - 1) % 2].path());
+    const charcount::Count expected = coreLoadAndCount(file);
     const QString shown = Form1->Label1->text();
     if (shown != charcount::ui::toQString(charcount::resultLine(expected, kNeedle)))
         std::printf("  MISMATCH: the label shows \"%s\", the core counts %d\n", shown.toUtf8().constData(),
                     static_cast<int>(expected));
-    (void)sink;
+}
 
+// A loaded file of one case, removed when the case ends.
+struct CaseText {
+    std::string title;
+    bench::TextFile file;
+    std::size_t size;
+};
+
+struct Comparison {
+    double ratio;   // the window's median per-round ratio to the core
+    double window;  // median seconds
+    double core;
+};
+
+std::string figureOf(const Comparison& c)
+{
+    return format("%.2fx the core's (%.1f ms against %.1f ms)", c.ratio, c.window * 1e3, c.core * 1e3);
+}
+
+// Load + «Подсчитать» against the core's load + count, both timed whole in
+// the same rounds.
+Comparison compareLoads(const CaseText& text, int rounds)
+{
+    volatile charcount::Count sink = 0;
+    const auto results = bench::compareInRounds(text.title + ": load + count",
+                                                {
+                                                    {"core: load + count", [&] { sink = coreLoadAndCount(text.file.path()); }},
+                                                    {"window: load + Button2 press",
+                                                     [&] {
+                                                         windowLoad(text.file.path());
+                                                         windowPress();
+                                                     },
+                                                     makeDifferent},
+                                                },
+                                                rounds, static_cast<double>(text.size));
+    (void)sink;
+    checkLabel(text.file.path());
+    const Comparison load{results[1].medianRatio, results[1].medianSeconds, results[0].medianSeconds};
+    std::printf("  window / core: %s\n", figureOf(load).c_str());
+    return load;
+}
+
+// The peak memory of one load in a fresh process, printed for the core and
+// the window; the window's against the size of the text, or negative where
+// the system does not tell.
+double comparePeaks(const CaseText& text)
+{
+    double ratio = -1;
     for (const char* path : {"core", "window"}) {
-        const double peak = peakOf(path, files[0].path());
-        if (peak < 0)
+        const double peak = peakOf(path, text.file.path());
+        if (peak < 0) {
             std::printf("  peak memory, %-6s: not known on this system\n", path);
-        else
-            std::printf("  peak memory, %-6s: %8.1f MB, %5.2fx the text\n", path, peak / 1e6,
-                        peak / static_cast<double>(c.size));
+            continue;
+        }
+        ratio = peak / static_cast<double>(text.size);
+        std::printf("  peak memory, %-6s: %8.1f MB, %5.2fx the text\n", path, peak / 1e6, ratio);
     }
     std::fflush(stdout);
+    return ratio;
+}
+
+void recordPeak(Row row, double ratio)
+{
+    if (ratio < 0)
+        table.notRun(row, "peak memory not known on this system");
+    else
+        table.measured(row, format("%.2fx the text", ratio), ratio <= 1.5);
+}
+
+// The text of 1 KB, the baseline of keys and scrolling.
+const std::filesystem::path* smallFile = nullptr;
+
+// Memo1 holds the text of 1 KB again, which drops the large one.
+void loadSmallText()
+{
+    makeDifferent();
+    windowLoad(*smallFile);
+}
+
+// Seconds of each interaction, medians.
+struct Interactions {
+    double keyStart = 0;
+    double keyEnd = 0;
+    double pageDown = 0;
+    double wheel = 0;
+};
+// On the text of 1 KB.
+Interactions small;
+
+double keystrokeAt(int caretKey)
+{
+    key(caretKey, Qt::ControlModifier);
+    return bench::medianSeconds({}, typeLetter, kSamples, kSampleCap);
+}
+
+// The view must move, or PgDn and the wheel would be timed doing nothing.
+void checkMoves(const char* what, const std::function<void()>& act)
+{
+    key(Qt::Key_Home, Qt::ControlModifier);
+    const QImage before = memo().grab().toImage();
+    act();
+    if (memo().grab().toImage() == before)
+        std::printf("  NOTE: %s did not move the view\n", what);
+}
+
+Interactions measureInteractions(bool atStart, bool atEnd, bool scrolling)
+{
+    Interactions figures;
+    if (atStart)
+        figures.keyStart = keystrokeAt(Qt::Key_Home);
+    if (atEnd)
+        figures.keyEnd = keystrokeAt(Qt::Key_End);
+    if (scrolling) {
+        const auto toStart = [] { key(Qt::Key_Home, Qt::ControlModifier); };
+        const auto pageDown = [] { key(Qt::Key_PageDown); };
+        const auto wheel = [] {
+            bench::wheelDown(memo());
+            paint();
+        };
+        checkMoves("PgDn", pageDown);
+        checkMoves("the wheel", wheel);
+        figures.pageDown = bench::medianSeconds(toStart, pageDown, kSamples, kSampleCap);
+        figures.wheel = bench::medianSeconds(toStart, wheel, kSamples, kSampleCap);
+    }
+    return figures;
+}
+
+// Against the 1 KB text's time, or as that baseline itself when it is 0.
+void printInteraction(const char* what, double seconds, double baseline = 0)
+{
+    std::printf("  %-34s %10.3f ms  %5.1f%% of a 16 ms frame", what, seconds * 1e3, seconds / kFrame * 100);
+    if (baseline > 0)
+        std::printf("  %6.2fx the 1 KB text's", seconds / baseline);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void recordInteraction(Row row, const char* what, double seconds, double baseline)
+{
+    printInteraction(what, seconds, baseline);
+    table.measured(row, format("%.2fx (%.3f ms, %.0f%% of a 16 ms frame)", seconds / baseline, seconds * 1e3,
+                               seconds / kFrame * 100),
+                   seconds <= 2 * baseline);
+}
+
+// --- The cases -------------------------------------------------------------
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+void smallCase()
+{
+    loadSmallText();
+    paint();
+    {
+        // The text is drawn by the widget under the memo's centre (itself or
+        // its viewport): a keystroke must paint it, or the frame is not timed.
+        QWidget* under = memo().childAt(memo().rect().center());
+        const PaintCounter painted(under ? *under : memo());
+        typeLetter();
+        if (painted.count == 0)
+            std::printf("NOTE: a keystroke painted no frame of the text\n");
+    }
+    std::printf("\nBaseline: a text of 1 KB in short lines (medians of up to %d)\n", kSamples);
+    small = measureInteractions(true, true, true);
+    printInteraction("keystroke at the start", small.keyStart);
+    printInteraction("keystroke at the end", small.keyEnd);
+    printInteraction("PgDn from the start", small.pageDown);
+    printInteraction("wheel, one notch down", small.wheel);
+}
+
+void linesCase(const CaseText& text)
+{
+    const Comparison load = compareLoads(text, 3);
+    table.measured(LoadLines, figureOf(load), load.ratio <= 1.5);
+
+    {
+        const charcount::Text bytes = charcount::loadTextFile(text.file.path(), TMemo::Capacity);
+        volatile charcount::Count sink = 0;
+        const auto results = bench::compareInRounds(text.title + ": «Подсчитать» alone",
+                                                    {
+                                                        {"core: count", [&] { sink = charcount::countCharacter(bytes, kNeedle); }},
+                                                        {"window: Button2 press", windowPress},
+                                                    },
+                                                    5, static_cast<double>(text.size));
+        (void)sink;
+        const Comparison count{results[1].medianRatio, results[1].medianSeconds, results[0].medianSeconds};
+        table.measured(CountAlone, figureOf(count), count.ratio <= 1.3);
+    }
+
+    std::printf("  on the text (medians of up to %d):\n", kSamples);
+    const Interactions figures = measureInteractions(true, true, true);
+    recordInteraction(KeyStartLines, "keystroke at the start", figures.keyStart, small.keyStart);
+    recordInteraction(KeyEndLines, "keystroke at the end", figures.keyEnd, small.keyEnd);
+    recordInteraction(PageDownLines, "PgDn from the start", figures.pageDown, small.pageDown);
+    recordInteraction(WheelLines, "wheel, one notch down", figures.wheel, small.wheel);
+
+    loadSmallText();
+    recordPeak(PeakLines, comparePeaks(text));
+}
+
+void line5Case(const CaseText& text)
+{
+    compareLoads(text, 3);
+    const Interactions figures = measureInteractions(false, true, false);
+    recordInteraction(KeyEndLine5, "keystroke at the end", figures.keyEnd, small.keyEnd);
+    loadSmallText();
+    recordPeak(PeakLine5, comparePeaks(text));
+}
+
+void run5Case(const CaseText& text)
+{
+    compareLoads(text, 3);
+    loadSmallText();
+    comparePeaks(text);
+}
+
+void line100Case(const CaseText& text)
+{
+    compareLoads(text, 3);
+
+    // Each time right after a load, whose caret is at the start and whose
+    // first screen is painted.
+    const double ctrlEnd = bench::medianSeconds(
+        [&] {
+            makeDifferent();
+            windowLoad(text.file.path());
+            paint();
+        },
+        [] { key(Qt::Key_End, Qt::ControlModifier); }, 3, 0);
+    std::printf("  %-34s %10.3f ms\n", "Ctrl+End after a load", ctrlEnd * 1e3);
+    table.measured(CtrlEndLine100, format("%.3f s", ctrlEnd), ctrlEnd < 0.3);
+
+    const Interactions figures = measureInteractions(false, true, false);
+    recordInteraction(KeyEndLine100, "keystroke at the end", figures.keyEnd, small.keyEnd);
+    loadSmallText();
+}
+
+void emptyLinesCase(const CaseText& text)
+{
+    const Comparison load = compareLoads(text, 3);
+    table.measured(LoadEmptyLines, figureOf(load), load.ratio <= 2);
+    loadSmallText();
+}
+
+void gibCase(const CaseText& text)
+{
+    const Comparison load = compareLoads(text, 3);
+    table.measured(LoadGiB, figureOf(load), load.ratio <= 1.5);
+    loadSmallText();
+    recordPeak(PeakGiB, comparePeaks(text));
+}
+
+struct Case {
+    const char* name;
+    const char* title;
+    Shape shape;
+    std::size_t size;
+    std::vector<Row> rows;
+    // Why the case is skipped over QPlainTextEdit unless named, or null.
+    const char* slowOverPlainTextEdit;
+    void (*run)(const CaseText&);
+};
+
+const std::vector<Case> kCases = {
+    {"lines", "100 MB of ordinary lines of about 100 characters", Shape::Lines, 100'000'000,
+     {LoadLines, CountAlone, PeakLines, KeyStartLines, KeyEndLines, PageDownLines, WheelLines}, nullptr, linesCase},
+    {"line5", "5 MB single line of words", Shape::OneLineOfWords, 5'000'000, {PeakLine5, KeyEndLine5}, nullptr,
+     line5Case},
+    {"run5", "5 MB single run of letters, no space or line break", Shape::OneRun, 5'000'000, {}, nullptr, run5Case},
+    {"line100", "100 MB single line of words", Shape::OneLineOfWords, 100'000'000, {CtrlEndLine100, KeyEndLine100},
+     "its load alone takes minutes there and about 5 GB", line100Case},
+    {"empty", "100 MB of empty lines (CR LF only)", Shape::EmptyLines, 100'000'000, {LoadEmptyLines},
+     "5 MB of empty lines took 15 s and 770 MB there", emptyLinesCase},
+    {"gib", "1 GiB of ordinary lines", Shape::Lines, kGiB, {LoadGiB, PeakGiB}, nullptr, gibCase},
+};
+
+long meminfoKiB(const char* field)
+{
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string line; std::getline(meminfo, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+
+std::filesystem::path temporaryFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Why the case cannot run here, or empty when it can.
+std::string whyNot(const Case& c, bool named)
+{
+    if (c.size > TMemo::Capacity)
+        return "it exceeds Memo1's capacity of " + std::to_string(TMemo::Capacity >> 20) + " MiB";
+    if (overPlainTextEdit() && c.slowOverPlainTextEdit && !named)
+        return std::string("skipped over QPlainTextEdit: ") + c.slowOverPlainTextEdit + "; name it with --case " +
+               c.name + " to run it";
+    std::error_code error;
+    const auto space = std::filesystem::space(temporaryFolder(), error);
+    if (error || space.available < c.size + (std::size_t{64} << 20))
+        return "needs " + std::to_string(c.size >> 20) + " MiB free in " + temporaryFolder().string();
+    // The file while it is made, the window's text and the core's, and the
+    // text the window drops as it loads the next.
+    const long available = meminfoKiB("MemAvailable:");
+    if (available >= 0 && static_cast<std::size_t>(available) * 1024 < 4 * c.size)
+        return "needs " + std::to_string(4 * c.size >> 20) + " MiB of free memory";
+    return {};
+}
+
+// The case's file; the text it is made of is gone again once it is written.
+CaseText caseText(const Case& c)
+{
+    const std::string content = textOf(c.shape, c.size);
+    return {c.title, bench::TextFile(std::string("charcount-window-bench-") + c.name + ".txt", content), content.size()};
+}
+
+void runCase(const Case& c, bool named)
+{
+    const std::string why = whyNot(c, named);
+    if (!why.empty()) {
+        std::printf("\n%s: not run: %s\n", c.title, why.c_str());
+        for (const Row row : c.rows)
+            table.notRun(row, why);
+        std::fflush(stdout);
+        return;
+    }
+    c.run(caseText(c));
+}
+
+int usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s [--list] [--case NAME]...\n", program);
+    return 2;
 }
 
 } // namespace
@@ -184,14 +618,36 @@ int main(int argc, char* argv[])
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
         return measurePeak(argv[2], argv[3]);
 
+    std::set<std::string> named;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--list") == 0) {
+            for (const Case& c : kCases)
+                std::printf("%-8s %s\n", c.name, c.title);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--case") != 0 || i + 1 == argc)
+            return usage(argv[0]);
+        const std::string name = argv[++i];
+        if (std::none_of(kCases.begin(), kCases.end(), [&](const Case& c) { return name == c.name; }))
+            return usage(argv[0]);
+        named.insert(name);
+    }
+
     createWindow();
-    const Case cases[] = {
-        {"Ordinary text, lines of about 100 characters", 10'000'000, Shape::Lines, 5},
-        {"Ordinary text, lines of about 100 characters", 100'000'000, Shape::Lines, 3},
-        {"One line, no line break", 5'000'000, Shape::OneLineOfWords, 3},
-        {"One run of letters, no space or line break", 5'000'000, Shape::OneRun, 3},
-    };
-    for (const Case& c : cases)
-        run(c);
+    const std::string area = memo().metaObject()->superClass()->className();
+    std::printf("\nMemo1 is a TMemo over %s%s\n", area.c_str(),
+                QApplication::focusWidget() == &memo() ? "" : " (NOTE: it does not have the focus)");
+
+    const bench::TextFile smallText("charcount-window-bench-1k.txt", textOf(Shape::ShortLines, 1000));
+    smallFile = &smallText.path();
+    smallCase();
+    for (const Case& c : kCases) {
+        if (named.empty() || named.count(c.name))
+            runCase(c, named.count(c.name) > 0);
+        else
+            for (const Row row : c.rows)
+                table.notRun(row, "not named");
+    }
+    table.print("Memo1 over " + area + ": goals");
     return 0;
 }
