@@ -8,7 +8,9 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QMimeData>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -16,7 +18,6 @@
 #include <memory>
 
 class QMenu;
-class QMimeData;
 
 // An editable multi-line text area of our own over a memo::Document: the
 // text stays Windows-1251 bytes, and only the lines on screen are laid out
@@ -140,6 +141,7 @@ private:
     std::pair<std::size_t, std::size_t> lineAround(std::size_t offset) const;
     void selectByUnit(std::size_t offset);
     void offerPrimarySelection();
+    void keepPrimarySelection();
 
     bool moveByKey(QKeyEvent* event);
     bool editByKey(QKeyEvent* event);
@@ -180,4 +182,6 @@ private:
     QPoint doubleClickPoint_;
     int wheelRemainder_ = 0;
     std::size_t dropCaret_ = npos;
+    // The primary selection last offered, while the clipboard holds it.
+    QPointer<QMimeData> primary_;
 };

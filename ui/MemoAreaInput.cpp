@@ -414,11 +414,16 @@ void MemoArea::mousePressEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     const std::size_t offset = pointOffset(point);
     if (event->button() == Qt::MiddleButton) {
+        // The primary selection is read before the caret moves, which may
+        // end this area's own selection.
         QClipboard* clipboard = QApplication::clipboard();
-        if (clipboard->supportsSelection()) {
-            moveCaret(offset, false);
-            insertFromMime(clipboard->mimeData(QClipboard::Selection));
-        }
+        if (!clipboard->supportsSelection())
+            return;
+        const QMimeData* mime = clipboard->mimeData(QClipboard::Selection);
+        const QString text = mime != nullptr && mime->hasText() ? mime->text() : QString();
+        moveCaret(offset, false);
+        if (!text.isEmpty())
+            insert(text);
         return;
     }
     if (event->button() != Qt::LeftButton)

@@ -588,6 +588,33 @@ private slots:
             QCOMPARE(painted, caret);
     }
 
+    void theSelectionIsOfferedAsPrimaryAndAMiddleClickPastesIt()
+    {
+        if (!QApplication::clipboard()->supportsSelection())
+            QSKIP("needs a primary selection (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
+        area_->load(asText("one \xE0\r\ntwo"));
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        QTest::keyClick(area_.get(), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("\u0430"));
+        QTest::keyClick(area_.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("one \u0430\ntwo"));
+
+        // Pasted where the middle button is pressed, the selection staying.
+        const QPoint end = area_->characterRect(11).center() - area_->viewport()->pos();
+        QTest::mouseClick(area_->viewport(), Qt::MiddleButton, {}, end);
+        QCOMPARE(bytes(*area_), QByteArray("one \xE0\r\ntwoone \xE0\r\ntwo"));
+        // What was offered stays offered, the text having changed since.
+        QTest::mouseClick(area_->viewport(), Qt::MiddleButton, {}, QPoint(1, 1));
+        QCOMPARE(bytes(*area_), QByteArray("one \xE0\r\ntwoone \xE0\r\ntwoone \xE0\r\ntwo"));
+
+        // A primary selection with no text pastes nothing.
+        QApplication::clipboard()->setMimeData(withoutText(), QClipboard::Selection);
+        QTest::mouseClick(area_->viewport(), Qt::MiddleButton, {}, end);
+        QApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
+        QTest::mouseClick(area_->viewport(), Qt::MiddleButton, {}, end);
+        QCOMPARE(bytes(*area_), QByteArray("one \xE0\r\ntwoone \xE0\r\ntwoone \xE0\r\ntwo"));
+    }
+
 private:
     std::unique_ptr<MemoArea> area_;
 };

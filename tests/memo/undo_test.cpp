@@ -1,0 +1,242 @@
+#include "memo/document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+using charcount::Text;
+using charcount::memo::Document;
+using charcount::memo::EditKind;
+
+std::string textOf(const Document& document)
+{
+    const Text text = document.text();
+    return std::string(text.begin(), text.end());
+}
+
+// Types `keys` one by one at the end, a '\n' standing for Enter (CR LF).
+void typeAtEnd(Document& document, std::string_view keys)
+{
+    for (const char key : keys)
+        document.replace(document.size(), 0, key == '\n' ? std::string_view("\r\n") : std::string_view(&key, 1),
+                         EditKind::Typing);
+}
+
+TEST(Undo, TypingIsUndoneWordByWord)
+{
+    Document document;
+    typeAtEnd(document, "hello big\nworld");
+    ASSERT_EQ(textOf(document), "hello big\r\nworld");
+    const char* expected[] = {"hello big\r\n", "hello ", ""};
+    for (const char* text : expected) {
+        ASSERT_TRUE(document.canUndo());
+        document.undo();
+        EXPECT_EQ(textOf(document), text);
+    }
+    EXPECT_FALSE(document.canUndo());
+    while (document.canRedo())
+        document.redo();
+    EXPECT_EQ(textOf(document), "hello big\r\nworld");
+}
+
+TEST(Undo, TypingElsewhereStartsANewStep)
+{
+    Document document;
+    typeAtEnd(document, "abc");
+    document.replace(0, 0, "x", EditKind::Typing);
+    document.undo();
+    EXPECT_EQ(textOf(document), "abc");
+}
+
+TEST(Undo, TypingAfterAnotherEditStartsANewStep)
+{
+    Document document;
+    typeAtEnd(document, "ab");
+    document.replace(2, 0, "--");
+    typeAtEnd(document, "cd");
+    document.undo();
+    EXPECT_EQ(textOf(document), "ab--");
+    document.undo();
+    EXPECT_EQ(textOf(document), "ab");
+}
+
+TEST(Undo, TypingAfterAnUndoStartsANewStep)
+{
+    Document document;
+    typeAtEnd(document, "ab cd");
+    document.undo();
+    typeAtEnd(document, "ef");
+    document.undo();
+    EXPECT_EQ(textOf(document), "ab ");
+}
+
+TEST(Undo, BackspacesInARowAreOneStep)
+{
+    Document document;
+    document.load(Text("abcdef"));
+    for (std::size_t at = 5; at >= 3; --at)
+        document.replace(at, 1, {}, EditKind::Typing);
+    ASSERT_EQ(textOf(document), "abc");
+    EXPECT_EQ(document.undo(), 6u);
+    EXPECT_EQ(textOf(document), "abcdef");
+}
+
+TEST(Undo, DeletesInARowAreOneStep)
+{
+    Document document;
+    document.load(Text("abcdef"));
+    for (int n = 0; n < 3; ++n)
+        document.replace(1, 1, {}, EditKind::Typing);
+    ASSERT_EQ(textOf(document), "aef");
+    document.undo();
+    EXPECT_EQ(textOf(document), "abcdef");
+}
+
+TEST(Undo, TypingOverASelectionIsOneStepWithWhatFollows)
+{
+    Document document;
+    document.load(Text("a big cat"));
+    document.replace(2, 3, "s", EditKind::Typing);
+    document.replace(3, 0, "m", EditKind::Typing);
+    ASSERT_EQ(textOf(document), "a sm cat");
+    document.undo();
+    EXPECT_EQ(textOf(document), "a big cat");
+}
+
+TEST(Undo, StepUndoesEverythingBetweenItsEnds)
+{
+    Document document;
+    document.load(Text("drag this"));
+    document.beginStep();
+    document.replace(5, 4, "");
+    document.beginStep(); // a nested step counts as the outer one
+    document.replace(0, 0, "this ");
+    document.endStep();
+    document.endStep();
+    ASSERT_EQ(textOf(document), "this drag ");
+    EXPECT_EQ(document.undo(), 9u);
+    EXPECT_EQ(textOf(document), "drag this");
+    EXPECT_EQ(document.redo(), 5u);
+    EXPECT_EQ(textOf(document), "this drag ");
+}
+
+TEST(Undo, EntryAndItsFixAreOneStep)
+{
+    Document document;
+    document.load(Text("ab"));
+    document.beginStep();
+    document.replace(1, 0, "xyz", EditKind::Typing);
+    document.replace(2, 1, "?");
+    document.endStep();
+    ASSERT_EQ(textOf(document), "ax?zb");
+    document.undo();
+    EXPECT_EQ(textOf(document), "ab");
+    EXPECT_TRUE(document.canUndo()); // the load
+}
+
+struct CaretCase {
+    const char* name;
+    std::size_t position;
+    std::size_t removed;
+    const char* inserted;
+    std::size_t afterUndo; // the end of what came back, or where text went
+    std::size_t afterRedo;
+};
+
+class UndoCaret : public testing::TestWithParam<CaretCase> {};
+
+TEST_P(UndoCaret, GoesWhereTheStepChangedTheText)
+{
+    const CaretCase& c = GetParam();
+    Document document;
+    document.load(Text("0123456789"));
+    document.replace(c.position, c.removed, c.inserted);
+    EXPECT_EQ(document.undo(), c.afterUndo);
+    EXPECT_EQ(document.redo(), c.afterRedo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, UndoCaret,
+    testing::Values(CaretCase{"Insertion", 3, 0, "abc", 3, 6},
+                    CaretCase{"Removal", 3, 4, "", 7, 3},
+                    CaretCase{"Replacement", 2, 3, "x", 5, 3}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Undo, NewEditDropsWhatCouldBeRedone)
+{
+    Document document;
+    document.load(Text("abc"));
+    document.replace(0, 1, "");
+    document.undo();
+    ASSERT_TRUE(document.canRedo());
+    document.replace(3, 0, "d");
+    EXPECT_FALSE(document.canRedo());
+}
+
+TEST(Undo, UndoneTextComesBackFromTheLoadedBufferWithoutACopy)
+{
+    Text text(100'000, 'a');
+    const char* storage = text.data();
+    Document document;
+    document.load(std::move(text));
+    document.replace(0, 100'000, "b");
+    document.undo();
+    EXPECT_EQ(document.spanAt(0).data(), storage);
+    EXPECT_EQ(document.spanAt(0).size(), 100'000u);
+}
+
+TEST(Undo, LoadIsOneStep)
+{
+    Document document;
+    document.load(Text("first"));
+    document.replace(5, 0, "!");
+    document.load(Text("second"));
+    EXPECT_EQ(document.undo(), 6u);
+    EXPECT_EQ(textOf(document), "first!");
+    document.undo();
+    EXPECT_EQ(textOf(document), "first");
+    document.redo();
+    document.redo();
+    EXPECT_EQ(textOf(document), "second");
+}
+
+TEST(Undo, LoadOverTheLargestUndoableTextStaysUndoable)
+{
+    Document document;
+    document.load(Text(Document::kUndoableLoad, 'a'));
+    document.load(Text("small"));
+    ASSERT_TRUE(document.canUndo());
+    document.undo();
+    EXPECT_EQ(document.size(), Document::kUndoableLoad);
+}
+
+// So that repeated loads of big files never hold several texts in memory.
+TEST(Undo, LoadOverALargerTextClearsTheHistory)
+{
+    Document document;
+    document.load(Text("earlier"));
+    document.load(Text(Document::kUndoableLoad + 1, 'a'));
+    document.replace(0, 1, "b");
+    document.load(Text("small"));
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_FALSE(document.canRedo());
+    EXPECT_TRUE(document.equals("small"));
+}
+
+TEST(Undo, ClearHistoryKeepsTheText)
+{
+    Document document;
+    document.load(Text("abc"));
+    typeAtEnd(document, "de");
+    document.undo();
+    document.clearHistory();
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_FALSE(document.canRedo());
+    EXPECT_TRUE(document.equals("abc"));
+    typeAtEnd(document, "x");
+    EXPECT_TRUE(document.equals("abcx"));
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "memo/visual_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using charcount::Text;
+using charcount::memo::CharWidths;
+using charcount::memo::Document;
+using charcount::memo::VisualLines;
+
+constexpr std::size_t npos = VisualLines::npos;
+
+// Every character one unit wide, 'W' three, Tab stops every four units.
+CharWidths testWidths()
+{
+    CharWidths widths;
+    widths.advance.fill(1);
+    widths.advance['W'] = 3;
+    widths.tabStop = 4;
+    return widths;
+}
+
+std::vector<std::size_t> walk(VisualLines& lines)
+{
+    std::vector<std::size_t> starts{0};
+    for (std::size_t next; (next = lines.next(starts.back())) != npos;)
+        starts.push_back(next);
+    return starts;
+}
+
+std::vector<std::string> shownLines(std::string_view text, double width, CharWidths widths = testWidths())
+{
+    Document document;
+    document.load(Text(text));
+    VisualLines lines(document, widths, width);
+    const std::vector<std::size_t> starts = walk(lines);
+    std::vector<std::string> shown;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
+        shown.emplace_back(text.substr(starts[k], end - starts[k]));
+    }
+    return shown;
+}
+
+struct WrapCase {
+    const char* name;
+    std::string_view text;
+    double width;
+    std::vector<std::string> lines;
+};
+
+class Wrap : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(Wrap, BreaksLinesByTheRules)
+{
+    const WrapCase& c = GetParam();
+    EXPECT_EQ(shownLines(c.text, c.width), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(VisualLines, Wrap,
+    testing::Values(WrapCase{"FitsOnOneLine", "aaa bbb", 7, {"aaa bbb"}},
+                    WrapCase{"BreaksAfterASpace", "aaa bbb", 6, {"aaa ", "bbb"}},
+                    WrapCase{"SpacesHangAtTheEndOfTheLine", "aa      bb", 4, {"aa      ", "bb"}},
+                    WrapCase{"BreaksAfterAHyphen", "well-known", 7, {"well-", "known"}},
+                    WrapCase{"WordMovesWholeToTheNextLine", "ab abcde", 5, {"ab ", "abcde"}},
+                    WrapCase{"LongWordBreaksAtTheLastCharacterThatFits", "abcdefghij", 4, {"abcd", "efgh", "ij"}},
+                    WrapCase{"WideCharacters", "WWW", 7, {"WW", "W"}},
+                    WrapCase{"HyphenThatDoesNotFitIsNotABreak", "abc-", 3, {"abc", "-"}},
+                    WrapCase{"NoBreakSpaceIsNotABreak", "aa\xA0" "bb", 3, {"aa\xA0", "bb"}},
+                    WrapCase{"AtLeastOneCharacterPerLine", "abc", 0.5, {"a", "b", "c"}},
+                    WrapCase{"TabGoesToTheNextStop", "a\tb", 5, {"a\tb"}},
+                    WrapCase{"TabThatOverflowsStartsTheNextLine", "abcd\te", 5.5, {"abcd", "\te"}},
+                    WrapCase{"LineBreakEndsALine", "ab\r\ncd", 10, {"ab\r\n", "cd"}},
+                    WrapCase{"LineBreakTakesNoWidth", "abc\r\nd", 3, {"abc\r\n", "d"}},
+                    WrapCase{"FinalLineBreakEndsWithAnEmptyLine", "ab\r\n", 10, {"ab\r\n", ""}},
+                    WrapCase{"EmptyLines", "\r\n\r\n", 10, {"\r\n", "\r\n", ""}},
+                    WrapCase{"EmptyText", "", 10, {""}},
+                    WrapCase{"LoneCarriageReturnHasAWidth", "a\rb", 2, {"a\r", "b"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(VisualLines, TabStopsCountFromTheVisualLinesStart)
+{
+    // "abcd" fills the first line; on the second the Tab goes from 1 to 4.
+    Document document;
+    document.load(Text("abcde\tf"));
+    VisualLines lines(document, testWidths(), 5);
+    ASSERT_EQ(lines.next(0), 5u);
+    EXPECT_EQ(lines.xOf(5, 7), 5);
+}
+
+// A text with hard lines of every kind: long ones of words, one long run,
+// empty ones.
+std::string mixedText()
+{
+    std::string text;
+    for (int n = 0; n < 300; ++n)
+        text += (n % 7 == 0 ? "well-known " : "word ") + std::string(n % 11, 'x') + (n % 23 == 0 ? "\r\n" : " ");
+    text += "\r\n\r\n" + std::string(500, 'y') + "\r\nend";
+    return text;
+}
+
+TEST(VisualLines, StartOfNextAndPreviousAgreeWithTheWalk)
+{
+    const std::string text = mixedText();
+    Document document;
+    document.load(Text(text));
+    VisualLines walked(document, testWidths(), 13);
+    const std::vector<std::size_t> starts = walk(walked);
+    ASSERT_GT(starts.size(), 200u);
+
+    // A fresh wrap asked from the end first, as Ctrl+End and then up does.
+    VisualLines lines(document, testWidths(), 13);
+    EXPECT_EQ(lines.startOf(text.size()), starts.back());
+    for (std::size_t k = starts.size() - 1; k > 0; --k)
+        ASSERT_EQ(lines.previous(starts[k]), starts[k - 1]) << "line " << k;
+    EXPECT_EQ(lines.previous(0), 0u);
+    std::size_t k = 0;
+    for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+        while (k + 1 < starts.size() && starts[k + 1] <= offset)
+            ++k;
+        ASSERT_EQ(lines.startOf(offset), starts[k]) << "offset " << offset;
+    }
+    EXPECT_EQ(lines.next(starts.back()), npos);
+}
+
+TEST(VisualLines, OffsetsAtABreakBelongToTheirLines)
+{
+    Document document;
+    document.load(Text("aaa bbb\r\nc"));
+    VisualLines lines(document, testWidths(), 5);
+    EXPECT_EQ(lines.startOf(3), 0u); // the hanging space
+    EXPECT_EQ(lines.startOf(4), 4u); // a soft break starts the next line
+    EXPECT_EQ(lines.startOf(7), 4u); // before CR
+    EXPECT_EQ(lines.startOf(8), 4u); // between CR and LF
+    EXPECT_EQ(lines.startOf(9), 9u);
+    EXPECT_EQ(lines.contentEnd(0), 4u);
+    EXPECT_EQ(lines.contentEnd(4), 7u);
+    EXPECT_EQ(lines.contentEnd(9), 10u);
+}
+
+TEST(VisualLines, PlacesAndHitsCharactersByTheirWidths)
+{
+    Document document;
+    document.load(Text("aW\tb\r\nnext"));
+    VisualLines lines(document, testWidths(), 20);
+    const double xs[] = {0, 1, 4, 8, 9};
+    for (std::size_t offset = 0; offset <= 4; ++offset)
+        EXPECT_EQ(lines.xOf(0, offset), xs[offset]) << "offset " << offset;
+    EXPECT_EQ(lines.xOf(0, 6), 9) << "past the line's content";
+
+    struct Hit {
+        double x;
+        std::size_t offset;
+    };
+    for (const Hit hit : {Hit{-3, 0}, Hit{0.4, 0}, Hit{0.6, 1}, Hit{2.4, 1}, Hit{2.6, 2}, Hit{5.9, 2},
+                          Hit{6.1, 3}, Hit{8.6, 4}, Hit{100, 4}})
+        EXPECT_EQ(lines.offsetAt(0, hit.x), hit.offset) << "x " << hit.x;
+}
+
+TEST(VisualLines, HitPastASoftBreakStaysOnItsLine)
+{
+    Document document;
+    document.load(Text("aaa bbb"));
+    VisualLines lines(document, testWidths(), 5);
+    EXPECT_EQ(lines.offsetAt(0, 100), 3u);
+    EXPECT_EQ(lines.offsetAt(4, 100), 7u);
+}
+
+TEST(VisualLines, ResetWrapsAtTheNewWidth)
+{
+    Document document;
+    document.load(Text("aaa bbb ccc"));
+    VisualLines lines(document, testWidths(), 4);
+    EXPECT_EQ(walk(lines), (std::vector<std::size_t>{0, 4, 8}));
+    lines.reset(testWidths(), 8);
+    EXPECT_EQ(walk(lines), (std::vector<std::size_t>{0, 8}));
+}
+
+struct EditCase {
+    const char* name;
+    std::size_t position; // of the text's length, in thousandths
+    std::size_t removed;
+    std::string inserted;
+};
+
+class Repair : public testing::TestWithParam<EditCase> {};
+
+// After each edit the repaired wrap, known over the whole text before it,
+// equals a fresh wrap of the edited text.
+TEST_P(Repair, GivesTheSameAsAFreshWrap)
+{
+    const EditCase& c = GetParam();
+    for (const std::string& text : {mixedText(), std::string(3000, 'r') + " tail"}) {
+        Document document;
+        document.load(Text(text));
+        VisualLines lines(document, testWidths(), 13);
+        document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+        walk(lines);
+        const std::size_t position = text.size() * c.position / 1000;
+        document.replace(position, std::min(c.removed, text.size() - position), c.inserted);
+        for (int undo = 0; undo < 2; ++undo) {
+            VisualLines fresh(document, testWidths(), 13);
+            const std::vector<std::size_t> expected = walk(fresh);
+            EXPECT_EQ(lines.startOf(position), fresh.startOf(position));
+            EXPECT_EQ(walk(lines), expected) << (undo ? "after undo" : "after the edit");
+            document.undo();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(VisualLines, Repair,
+    testing::Values(EditCase{"InsertAtStart", 0, 0, "x"}, EditCase{"InsertInside", 500, 0, "two words "},
+                    EditCase{"InsertAtEnd", 1000, 0, "more"}, EditCase{"RemoveOne", 400, 1, ""},
+                    EditCase{"RemoveMany", 100, 700, ""}, EditCase{"AddLineBreak", 600, 0, "\r\n"},
+                    EditCase{"JoinLines", 0, 2000, "a"}, EditCase{"LongInsertion", 300, 5, std::string(400, 'q')},
+                    EditCase{"SpacesAtTheStart", 0, 0, "     "}, EditCase{"ReplaceAll", 0, 100000, "new\r\ntext"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(VisualLines, RepairAfterEveryKeystrokeMatchesAFreshWrap)
+{
+    std::string text = mixedText();
+    Document document;
+    document.load(Text(text));
+    VisualLines lines(document, testWidths(), 11);
+    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    walk(lines);
+    std::size_t at = 777;
+    for (const char key : std::string("typing in the middle-of words\n\tand back")) {
+        document.replace(at, 0, key == '\n' ? "\r\n" : std::string(1, key), charcount::memo::EditKind::Typing);
+        at += key == '\n' ? 2 : 1;
+        VisualLines fresh(document, testWidths(), 11);
+        ASSERT_EQ(lines.startOf(at), fresh.startOf(at)) << "after " << key;
+        ASSERT_EQ(lines.next(lines.startOf(at)), fresh.next(fresh.startOf(at))) << "after " << key;
+    }
+    VisualLines fresh(document, testWidths(), 11);
+    EXPECT_EQ(walk(lines), walk(fresh));
+}
+
+} // namespace
