@@ -283,17 +283,25 @@ std::string figureOf(const Comparison& c)
 Comparison compareLoads(const CaseText& text, int rounds)
 {
     volatile charcount::Count sink = 0;
-    const auto results = bench::compareInRounds(text.title + ": load + count",
-                                                {
-                                                    {"core: load + count", [&] { sink = coreLoadAndCount(text.file.path()); }},
-                                                    {"window: load + Button2 press",
-                                                     [&] {
-                                                         windowLoad(text.file.path());
-                                                         windowPress();
-                                                     },
-                                                     makeDifferent},
-                                                },
-                                                rounds, static_cast<double>(text.size));
+    const std::vector<bench::Variant> variants = {
+        {"core: load + count", [&] { sink = coreLoadAndCount(text.file.path()); }},
+        {"window: load + Button2 press",
+         [&] {
+             windowLoad(text.file.path());
+             windowPress();
+         },
+         makeDifferent},
+    };
+    // One untimed round first: the first loads after the file is written
+    // meet the page cache and free memory as no later load does (the core's
+    // took four times its usual time here).
+    for (const bench::Variant& variant : variants) {
+        if (variant.prepare)
+            variant.prepare();
+        variant.run();
+    }
+    const auto results =
+        bench::compareInRounds(text.title + ": load + count", variants, rounds, static_cast<double>(text.size));
     (void)sink;
     checkLabel(text.file.path());
     const Comparison load{results[1].medianRatio, results[1].medianSeconds, results[0].medianSeconds};
@@ -443,7 +451,7 @@ void smallCase()
 
 void linesCase(const CaseText& text)
 {
-    const Comparison load = compareLoads(text, 3);
+    const Comparison load = compareLoads(text, 5);
     table.measured(LoadLines, figureOf(load), load.ratio <= 1.5);
 
     {
@@ -473,7 +481,7 @@ void linesCase(const CaseText& text)
 
 void line5Case(const CaseText& text)
 {
-    compareLoads(text, 3);
+    compareLoads(text, 5);
     const Interactions figures = measureInteractions(false, true, false);
     recordInteraction(KeyEndLine5, "keystroke at the end", figures.keyEnd, small.keyEnd);
     loadSmallText();
@@ -482,14 +490,14 @@ void line5Case(const CaseText& text)
 
 void run5Case(const CaseText& text)
 {
-    compareLoads(text, 3);
+    compareLoads(text, 5);
     loadSmallText();
     comparePeaks(text);
 }
 
 void line100Case(const CaseText& text)
 {
-    compareLoads(text, 3);
+    compareLoads(text, 5);
 
     // Each time right after a load, whose caret is at the start and whose
     // first screen is painted.
@@ -510,14 +518,14 @@ void line100Case(const CaseText& text)
 
 void emptyLinesCase(const CaseText& text)
 {
-    const Comparison load = compareLoads(text, 3);
+    const Comparison load = compareLoads(text, 5);
     table.measured(LoadEmptyLines, figureOf(load), load.ratio <= 2);
     loadSmallText();
 }
 
 void gibCase(const CaseText& text)
 {
-    const Comparison load = compareLoads(text, 3);
+    const Comparison load = compareLoads(text, 5);
     table.measured(LoadGiB, figureOf(load), load.ratio <= 1.5);
     loadSmallText();
     recordPeak(PeakGiB, comparePeaks(text));
@@ -582,11 +590,17 @@ std::string whyNot(const Case& c, bool named)
     return {};
 }
 
+// Named by the process, so that runs at the same time keep to their own files.
+std::string fileName(const char* name)
+{
+    return "charcount-window-bench-" + std::to_string(QCoreApplication::applicationPid()) + "-" + name + ".txt";
+}
+
 // The case's file; the text it is made of is gone again once it is written.
 CaseText caseText(const Case& c)
 {
     const std::string content = textOf(c.shape, c.size);
-    return {c.title, bench::TextFile(std::string("charcount-window-bench-") + c.name + ".txt", content), content.size()};
+    return {c.title, bench::TextFile(fileName(c.name), content), content.size()};
 }
 
 void runCase(const Case& c, bool named)
@@ -638,7 +652,7 @@ int main(int argc, char* argv[])
     std::printf("\nMemo1 is a TMemo over %s%s\n", area.c_str(),
                 QApplication::focusWidget() == &memo() ? "" : " (NOTE: it does not have the focus)");
 
-    const bench::TextFile smallText("charcount-window-bench-1k.txt", textOf(Shape::ShortLines, 1000));
+    const bench::TextFile smallText(fileName("1k"), textOf(Shape::ShortLines, 1000));
     smallFile = &smallText.path();
     smallCase();
     for (const Case& c : kCases) {
