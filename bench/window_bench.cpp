@@ -199,7 +199,7 @@ double peakOf(const char* path, const std::filesystem::path& file)
     return child.readAllStandardOutput().trimmed().toDouble();
 }
 
-enum class Shape { Lines, OneLineOfWords, OneRun, EmptyLines, ShortLines };
+enum class Shape { Lines, OneLineOfWords, OneRun, EmptyLines };
 
 std::string textOf(Shape shape, std::size_t size)
 {
@@ -234,16 +234,6 @@ std::string textOf(Shape shape, std::size_t size)
         text.reserve(size);
         while (text.size() + 2 <= size)
             text += "\r\n";
-        return text;
-    }
-    case Shape::ShortLines: {
-        // Words, three to a line: a text of 1 KB that is still several
-        // screens tall, so that PgDn and the wheel move it as far as they
-        // move a large one.
-        std::string text;
-        int spaces = 0;
-        for (const char c : bench::ordinaryText(size, ""))
-            text += c == ' ' && ++spaces % 3 == 0 ? std::string("\r\n") : std::string(1, c);
         return text;
     }
     }
@@ -336,14 +326,21 @@ void recordPeak(Row row, double ratio)
         table.measured(row, format("%.2fx the text", ratio), ratio <= 1.5);
 }
 
-// The text of 1 KB, the baseline of keys and scrolling.
-const std::filesystem::path* smallFile = nullptr;
+// The texts of 1 KB, the baselines of keys and scrolling: of the same shape
+// as the large texts, so that a frame draws as much of a line in both.
+const std::filesystem::path* smallLinesFile = nullptr;
+const std::filesystem::path* smallLineFile = nullptr;
 
-// Memo1 holds the text of 1 KB again, which drops the large one.
-void loadSmallText()
+void loadSmall(const std::filesystem::path& file)
 {
     makeDifferent();
-    windowLoad(*smallFile);
+    windowLoad(file);
+}
+
+// Memo1 holds a text of 1 KB again, which drops the large one.
+void loadSmallText()
+{
+    loadSmall(*smallLinesFile);
 }
 
 // Seconds of each interaction, medians.
@@ -353,8 +350,9 @@ struct Interactions {
     double pageDown = 0;
     double wheel = 0;
 };
-// On the text of 1 KB.
+// On 1 KB of lines, and a keystroke at the end of a 1 KB line.
 Interactions small;
+double smallLineKeyEnd = 0;
 
 double keystrokeAt(int caretKey)
 {
@@ -362,14 +360,13 @@ double keystrokeAt(int caretKey)
     return bench::medianSeconds({}, typeLetter, kSamples, kSampleCap);
 }
 
-// The view must move, or PgDn and the wheel would be timed doing nothing.
-void checkMoves(const char* what, const std::function<void()>& act)
+// Whether `act` from the start changes what the view shows.
+bool movesView(const std::function<void()>& act)
 {
     key(Qt::Key_Home, Qt::ControlModifier);
     const QImage before = memo().grab().toImage();
     act();
-    if (memo().grab().toImage() == before)
-        std::printf("  NOTE: %s did not move the view\n", what);
+    return memo().grab().toImage() != before;
 }
 
 Interactions measureInteractions(bool atStart, bool atEnd, bool scrolling)
@@ -386,8 +383,10 @@ Interactions measureInteractions(bool atStart, bool atEnd, bool scrolling)
             bench::wheelDown(memo());
             paint();
         };
-        checkMoves("PgDn", pageDown);
-        checkMoves("the wheel", wheel);
+        // On a large text the view must move, or they are timed doing
+        // nothing; 1 KB fills about one screen, where they may not move it.
+        std::printf("  the frame changes: by PgDn %s, by the wheel %s\n", movesView(pageDown) ? "yes" : "NO",
+                    movesView(wheel) ? "yes" : "NO");
         figures.pageDown = bench::medianSeconds(toStart, pageDown, kSamples, kSampleCap);
         figures.wheel = bench::medianSeconds(toStart, wheel, kSamples, kSampleCap);
     }
@@ -430,7 +429,7 @@ protected:
 
 void smallCase()
 {
-    loadSmallText();
+    loadSmall(*smallLineFile);
     paint();
     {
         // The text is drawn by the widget under the memo's centre (itself or
@@ -441,7 +440,12 @@ void smallCase()
         if (painted.count == 0)
             std::printf("NOTE: a keystroke painted no frame of the text\n");
     }
-    std::printf("\nBaseline: a text of 1 KB in short lines (medians of up to %d)\n", kSamples);
+    std::printf("\nBaselines, medians of up to %d\n 1 KB single line:\n", kSamples);
+    smallLineKeyEnd = measureInteractions(false, true, false).keyEnd;
+    printInteraction("keystroke at the end", smallLineKeyEnd);
+
+    std::printf(" 1 KB of lines:\n");
+    loadSmallText();
     small = measureInteractions(true, true, true);
     printInteraction("keystroke at the start", small.keyStart);
     printInteraction("keystroke at the end", small.keyEnd);
@@ -483,7 +487,7 @@ void line5Case(const CaseText& text)
 {
     compareLoads(text, 5);
     const Interactions figures = measureInteractions(false, true, false);
-    recordInteraction(KeyEndLine5, "keystroke at the end", figures.keyEnd, small.keyEnd);
+    recordInteraction(KeyEndLine5, "keystroke at the end", figures.keyEnd, smallLineKeyEnd);
     loadSmallText();
     recordPeak(PeakLine5, comparePeaks(text));
 }
@@ -512,7 +516,7 @@ void line100Case(const CaseText& text)
     table.measured(CtrlEndLine100, format("%.3f s", ctrlEnd), ctrlEnd < 0.3);
 
     const Interactions figures = measureInteractions(false, true, false);
-    recordInteraction(KeyEndLine100, "keystroke at the end", figures.keyEnd, small.keyEnd);
+    recordInteraction(KeyEndLine100, "keystroke at the end", figures.keyEnd, smallLineKeyEnd);
     loadSmallText();
 }
 
@@ -549,7 +553,7 @@ const std::vector<Case> kCases = {
      line5Case},
     {"run5", "5 MB single run of letters, no space or line break", Shape::OneRun, 5'000'000, {}, nullptr, run5Case},
     {"line100", "100 MB single line of words", Shape::OneLineOfWords, 100'000'000, {CtrlEndLine100, KeyEndLine100},
-     "its load alone takes minutes there and about 5 GB", line100Case},
+     "it takes minutes there (measured: 9 s a load, 8.6 s a keystroke at the end)", line100Case},
     {"empty", "100 MB of empty lines (CR LF only)", Shape::EmptyLines, 100'000'000, {LoadEmptyLines},
      "5 MB of empty lines took 15 s and 770 MB there", emptyLinesCase},
     {"gib", "1 GiB of ordinary lines", Shape::Lines, kGiB, {LoadGiB, PeakGiB}, nullptr, gibCase},
@@ -652,8 +656,10 @@ int main(int argc, char* argv[])
     std::printf("\nMemo1 is a TMemo over %s%s\n", area.c_str(),
                 QApplication::focusWidget() == &memo() ? "" : " (NOTE: it does not have the focus)");
 
-    const bench::TextFile smallText(fileName("1k"), textOf(Shape::ShortLines, 1000));
-    smallFile = &smallText.path();
+    const bench::TextFile smallLines(fileName("1k-lines"), textOf(Shape::Lines, 1000));
+    const bench::TextFile smallLine(fileName("1k-line"), textOf(Shape::OneLineOfWords, 1000));
+    smallLinesFile = &smallLines.path();
+    smallLineFile = &smallLine.path();
     smallCase();
     for (const Case& c : kCases) {
         if (named.empty() || named.count(c.name))
