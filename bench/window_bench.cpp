@@ -100,32 +100,57 @@ TMemo& memo()
     return *Form1->Memo1;
 }
 
+// A second window of the program beside Form1, holding a text of 1 KB: an
+// interaction on it and the same on the large text in Form1 are timed in
+// turns, in the same rounds.
+TForm1* baselineForm = nullptr;
+
+TMemo& baselineMemo()
+{
+    return *baselineForm->Memo1;
+}
+
 bool overPlainTextEdit()
 {
     return memo().inherits("QPlainTextEdit");
 }
 
-// Keys go where the window sends them: to the focused widget, Memo1.
-QWidget& keyTarget()
+// Keys go where the window sends them: to the focused widget, the memo.
+QWidget& keyTarget(TMemo& memo)
 {
     QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == &memo() || memo().isAncestorOf(focused)) ? *focused : memo();
+    return focused && (focused == &memo || memo.isAncestorOf(focused)) ? *focused : memo;
 }
 
-void paint()
+void paint(TMemo& memo)
 {
-    bench::paintFrame(memo());
+    bench::paintFrame(memo);
 }
 
-void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+// A key with its frame.
+void key(TMemo& memo, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
 {
-    bench::pressKey(keyTarget(), code, modifiers, text);
-    paint();
+    bench::pressKey(keyTarget(memo), code, modifiers, text);
+    paint(memo);
 }
 
-void typeLetter()
+void typeLetter(TMemo& memo)
 {
-    key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    key(memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+}
+
+// The memo's window active and the memo focused, as a click into it leaves
+// them.
+void focus(TMemo& memo)
+{
+    memo.window()->activateWindow();
+    memo.setFocus();
+    bench::settle();
+    static bool told = false;
+    if (QApplication::focusWidget() != &memo && !told) {
+        std::printf("NOTE: the memo does not take the focus; keys go to it directly\n");
+        told = true;
+    }
 }
 
 charcount::Count coreLoadAndCount(const std::filesystem::path& path)
@@ -152,7 +177,7 @@ void windowPress()
 // different file is loaded.
 void makeDifferent()
 {
-    typeLetter();
+    typeLetter(memo());
 }
 
 // The program's window, shown offscreen, with а in the input field and the
@@ -331,84 +356,82 @@ void recordPeak(Row row, double ratio)
 const std::filesystem::path* smallLinesFile = nullptr;
 const std::filesystem::path* smallLineFile = nullptr;
 
-void loadSmall(const std::filesystem::path& file)
-{
-    makeDifferent();
-    windowLoad(file);
-}
-
 // Memo1 holds a text of 1 KB again, which drops the large one.
 void loadSmallText()
 {
-    loadSmall(*smallLinesFile);
+    makeDifferent();
+    windowLoad(*smallLinesFile);
 }
 
-// Seconds of each interaction, medians.
-struct Interactions {
-    double keyStart = 0;
-    double keyEnd = 0;
-    double pageDown = 0;
-    double wheel = 0;
+// Whether `act` from the start changes what the memo shows.
+bool changesFrame(TMemo& memo, const std::function<void(TMemo&)>& act)
+{
+    key(memo, Qt::Key_Home, Qt::ControlModifier);
+    const QImage before = memo.grab().toImage();
+    act(memo);
+    return memo.grab().toImage() != before;
+}
+
+struct Interaction {
+    const char* what;
+    // Where the caret is put with Ctrl: once before the rounds, or before
+    // each time.
+    int caretKey;
+    bool placeEachTime;
+    std::function<void(TMemo&)> act;
 };
-// On 1 KB of lines, and a keystroke at the end of a 1 KB line.
-Interactions small;
-double smallLineKeyEnd = 0;
 
-double keystrokeAt(int caretKey)
-{
-    key(caretKey, Qt::ControlModifier);
-    return bench::medianSeconds({}, typeLetter, kSamples, kSampleCap);
-}
+const Interaction kKeystrokeAtStart{"keystroke at the start", Qt::Key_Home, false, typeLetter};
+const Interaction kKeystrokeAtEnd{"keystroke at the end", Qt::Key_End, false, typeLetter};
+const Interaction kPageDown{"PgDn from the start", Qt::Key_Home, true,
+                            [](TMemo& memo) { key(memo, Qt::Key_PageDown); }};
+const Interaction kWheel{"wheel, one notch down from the start", Qt::Key_Home, true, [](TMemo& memo) {
+                             bench::wheelDown(memo);
+                             paint(memo);
+                         }};
 
-// Whether `act` from the start changes what the view shows.
-bool movesView(const std::function<void()>& act)
+// The interaction on the text in Form1's memo against the same on the 1 KB
+// text in the baseline window's, in turns, each in its focused memo; as many
+// rounds as fit in kSampleCap seconds, from 3 to kSamples. Records the
+// median per-round ratio against the goal of 2x in `row`.
+void compareInteraction(const CaseText& text, const Interaction& interaction, Row row)
 {
-    key(Qt::Key_Home, Qt::ControlModifier);
-    const QImage before = memo().grab().toImage();
-    act();
-    return memo().grab().toImage() != before;
-}
-
-Interactions measureInteractions(bool atStart, bool atEnd, bool scrolling)
-{
-    Interactions figures;
-    if (atStart)
-        figures.keyStart = keystrokeAt(Qt::Key_Home);
-    if (atEnd)
-        figures.keyEnd = keystrokeAt(Qt::Key_End);
-    if (scrolling) {
-        const auto toStart = [] { key(Qt::Key_Home, Qt::ControlModifier); };
-        const auto pageDown = [] { key(Qt::Key_PageDown); };
-        const auto wheel = [] {
-            bench::wheelDown(memo());
-            paint();
-        };
-        // On a large text the view must move, or they are timed doing
-        // nothing; 1 KB fills about one screen, where they may not move it.
-        std::printf("  the frame changes: by PgDn %s, by the wheel %s\n", movesView(pageDown) ? "yes" : "NO",
-                    movesView(wheel) ? "yes" : "NO");
-        figures.pageDown = bench::medianSeconds(toStart, pageDown, kSamples, kSampleCap);
-        figures.wheel = bench::medianSeconds(toStart, wheel, kSamples, kSampleCap);
+    TMemo* const memos[] = {&baselineMemo(), &memo()};
+    for (TMemo* m : memos) {
+        focus(*m);
+        key(*m, interaction.caretKey, Qt::ControlModifier);
     }
-    return figures;
+    if (interaction.placeEachTime && !changesFrame(memo(), interaction.act))
+        std::printf("\n  NOTE: %s does not change the frame of the large text\n", interaction.what);
+
+    const auto trialStart = std::chrono::steady_clock::now();
+    interaction.act(memo());
+    const double trial = std::chrono::duration<double>(std::chrono::steady_clock::now() - trialStart).count();
+    const int rounds = std::clamp(static_cast<int>(kSampleCap / std::max(trial, 1e-6)), 3, kSamples);
+
+    std::vector<bench::Variant> variants;
+    for (TMemo* m : memos)
+        variants.push_back({m == &memo() ? "the text" : "1 KB", [&interaction, m] { interaction.act(*m); },
+                            [&interaction, m] {
+                                focus(*m);
+                                if (interaction.placeEachTime)
+                                    key(*m, interaction.caretKey, Qt::ControlModifier);
+                            }});
+    const auto results = bench::compareInRounds(text.title + ": " + interaction.what, variants, rounds);
+    const double seconds = results[1].medianSeconds;
+    const double ratio = results[1].medianRatio;
+    std::printf("  the text: %.1f%% of a 16 ms frame\n", seconds / kFrame * 100);
+    table.measured(row, format("%.2fx (%.3f ms, %.0f%% of a 16 ms frame)", ratio, seconds * 1e3, seconds / kFrame * 100),
+                   ratio <= 2);
+    focus(memo());
 }
 
-// Against the 1 KB text's time, or as that baseline itself when it is 0.
-void printInteraction(const char* what, double seconds, double baseline = 0)
+// The baseline window holds the 1 KB text in `file`.
+void setBaseline(const std::filesystem::path& file)
 {
-    std::printf("  %-34s %10.3f ms  %5.1f%% of a 16 ms frame", what, seconds * 1e3, seconds / kFrame * 100);
-    if (baseline > 0)
-        std::printf("  %6.2fx the 1 KB text's", seconds / baseline);
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
-void recordInteraction(Row row, const char* what, double seconds, double baseline)
-{
-    printInteraction(what, seconds, baseline);
-    table.measured(row, format("%.2fx (%.3f ms, %.0f%% of a 16 ms frame)", seconds / baseline, seconds * 1e3,
-                               seconds / kFrame * 100),
-                   seconds <= 2 * baseline);
+    typeLetter(baselineMemo());
+    baselineMemo().Lines().LoadFromFile(file);
+    paint(baselineMemo());
 }
 
 // --- The cases -------------------------------------------------------------
@@ -427,30 +450,15 @@ protected:
     }
 };
 
-void smallCase()
+// The text is drawn by the widget under the memo's centre (itself or its
+// viewport): a keystroke must paint it, or no frame is timed.
+void checkPainting()
 {
-    loadSmall(*smallLineFile);
-    paint();
-    {
-        // The text is drawn by the widget under the memo's centre (itself or
-        // its viewport): a keystroke must paint it, or the frame is not timed.
-        QWidget* under = memo().childAt(memo().rect().center());
-        const PaintCounter painted(under ? *under : memo());
-        typeLetter();
-        if (painted.count == 0)
-            std::printf("NOTE: a keystroke painted no frame of the text\n");
-    }
-    std::printf("\nBaselines, medians of up to %d\n 1 KB single line:\n", kSamples);
-    smallLineKeyEnd = measureInteractions(false, true, false).keyEnd;
-    printInteraction("keystroke at the end", smallLineKeyEnd);
-
-    std::printf(" 1 KB of lines:\n");
-    loadSmallText();
-    small = measureInteractions(true, true, true);
-    printInteraction("keystroke at the start", small.keyStart);
-    printInteraction("keystroke at the end", small.keyEnd);
-    printInteraction("PgDn from the start", small.pageDown);
-    printInteraction("wheel, one notch down", small.wheel);
+    QWidget* under = memo().childAt(memo().rect().center());
+    const PaintCounter painted(under ? *under : memo());
+    typeLetter(memo());
+    if (painted.count == 0)
+        std::printf("NOTE: a keystroke painted no frame of the text\n");
 }
 
 void linesCase(const CaseText& text)
@@ -472,12 +480,11 @@ void linesCase(const CaseText& text)
         table.measured(CountAlone, figureOf(count), count.ratio <= 1.3);
     }
 
-    std::printf("  on the text (medians of up to %d):\n", kSamples);
-    const Interactions figures = measureInteractions(true, true, true);
-    recordInteraction(KeyStartLines, "keystroke at the start", figures.keyStart, small.keyStart);
-    recordInteraction(KeyEndLines, "keystroke at the end", figures.keyEnd, small.keyEnd);
-    recordInteraction(PageDownLines, "PgDn from the start", figures.pageDown, small.pageDown);
-    recordInteraction(WheelLines, "wheel, one notch down", figures.wheel, small.wheel);
+    setBaseline(*smallLinesFile);
+    compareInteraction(text, kKeystrokeAtStart, KeyStartLines);
+    compareInteraction(text, kKeystrokeAtEnd, KeyEndLines);
+    compareInteraction(text, kPageDown, PageDownLines);
+    compareInteraction(text, kWheel, WheelLines);
 
     loadSmallText();
     recordPeak(PeakLines, comparePeaks(text));
@@ -486,8 +493,8 @@ void linesCase(const CaseText& text)
 void line5Case(const CaseText& text)
 {
     compareLoads(text, 5);
-    const Interactions figures = measureInteractions(false, true, false);
-    recordInteraction(KeyEndLine5, "keystroke at the end", figures.keyEnd, smallLineKeyEnd);
+    setBaseline(*smallLineFile);
+    compareInteraction(text, kKeystrokeAtEnd, KeyEndLine5);
     loadSmallText();
     recordPeak(PeakLine5, comparePeaks(text));
 }
@@ -509,14 +516,14 @@ void line100Case(const CaseText& text)
         [&] {
             makeDifferent();
             windowLoad(text.file.path());
-            paint();
+            paint(memo());
         },
-        [] { key(Qt::Key_End, Qt::ControlModifier); }, 3, 0);
+        [] { key(memo(), Qt::Key_End, Qt::ControlModifier); }, 3, 0);
     std::printf("  %-34s %10.3f ms\n", "Ctrl+End after a load", ctrlEnd * 1e3);
     table.measured(CtrlEndLine100, format("%.3f s", ctrlEnd), ctrlEnd < 0.3);
 
-    const Interactions figures = measureInteractions(false, true, false);
-    recordInteraction(KeyEndLine100, "keystroke at the end", figures.keyEnd, smallLineKeyEnd);
+    setBaseline(*smallLineFile);
+    compareInteraction(text, kKeystrokeAtEnd, KeyEndLine100);
     loadSmallText();
 }
 
@@ -660,7 +667,11 @@ int main(int argc, char* argv[])
     const bench::TextFile smallLine(fileName("1k-line"), textOf(Shape::OneLineOfWords, 1000));
     smallLinesFile = &smallLines.path();
     smallLineFile = &smallLine.path();
-    smallCase();
+    Application->CreateForm(baselineForm);
+    baselineForm->show();
+    setBaseline(*smallLinesFile);
+    focus(memo());
+    checkPainting();
     for (const Case& c : kCases) {
         if (named.empty() || named.count(c.name))
             runCase(c, named.count(c.name) > 0);
