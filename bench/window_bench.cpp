@@ -2,8 +2,9 @@
 // its lines and Button2 («Подсчитать») is pressed, against the core alone on
 // the same file (load with the memo's capacity, then count) in the same
 // rounds; then keys, PgDn and the wheel on the text Memo1 holds, each handled
-// and its frame painted, against the same on a text of 1 KB. Also the peak
-// memory of a load against the size of the text. Memo1 is reached through the
+// and its frame painted, against the same on a text of 1 KB in a second
+// window of the program, in turns. Also the peak memory of a load against the
+// size of the text. Memo1 is reached through the
 // form and driven by generic widget events only, so that the figures compare
 // any text area behind TMemo's interface.
 //
@@ -49,7 +50,8 @@ constexpr char kNeedle[] = "\xE0"; // the small Cyrillic a
 constexpr double kFrame = 0.016;   // one frame at 60 Hz
 constexpr std::size_t kGiB = std::size_t{1} << 30;
 
-// Short interactions: the median of this many, within this many seconds.
+// Keys and scrolling: at most this many rounds, fewer where a round is slow,
+// so that each comparison ends in about this many seconds.
 constexpr int kSamples = 25;
 constexpr double kSampleCap = 3.0;
 

@@ -25,11 +25,15 @@ inline void settle()
     QCoreApplication::processEvents();
 }
 
-// One frame: the widget and its children painted now, then whatever the
-// painting posted.
+// One frame, whole: the widget and the child that draws its middle (the
+// viewport of a scroll area) painted now, then whatever the painting posted.
+// The child is repainted itself: a parent's repaint leaves an opaque child
+// alone unless the child asked for an update.
 inline void paintFrame(QWidget& widget)
 {
     widget.repaint();
+    if (QWidget* inner = widget.childAt(widget.rect().center()))
+        inner->repaint();
     settle();
 }
 
