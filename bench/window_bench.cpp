@@ -453,7 +453,8 @@ protected:
 };
 
 // The text is drawn by the widget under the memo's centre (itself or its
-// viewport): a keystroke must paint it, or no frame is timed.
+// viewport): a keystroke's frame must reach it, or no frame is timed (as in a
+// window the platform never exposed).
 void checkPainting()
 {
     QWidget* under = memo().childAt(memo().rect().center());
