@@ -259,8 +259,15 @@ void MemoArea::selectAll()
     offerPrimarySelection();
 }
 
+std::size_t MemoArea::caretLine()
+{
+    const std::size_t line = lines_->startOf(caret_);
+    return caretAtLineEnd_ && line == caret_ && line > 0 ? lines_->previous(line) : line;
+}
+
 void MemoArea::moveCaret(std::size_t offset, bool select, bool keepGoal)
 {
+    caretAtLineEnd_ = false;
     caret_ = settled(offset);
     if (!select)
         anchor_ = caret_;
@@ -295,6 +302,13 @@ void MemoArea::restartBlink()
 
 void MemoArea::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == autoScroll_.timerId()) {
+        if (selecting_)
+            selectByUnit(pointOffset(selectPoint_));
+        else
+            autoScroll_.stop();
+        return;
+    }
     if (event->timerId() != blink_.timerId())
         return QAbstractScrollArea::timerEvent(event);
     // Only the caret's rectangle is painted again: nothing is laid out.
@@ -358,7 +372,7 @@ void MemoArea::clampTop()
 
 void MemoArea::ensureCaretVisible()
 {
-    const std::size_t line = lines_->startOf(caret_);
+    const std::size_t line = caretLine();
     if (line <= top_) {
         top_ = line;
         return;
@@ -391,7 +405,7 @@ void MemoArea::changeEvent(QEvent* event)
 void MemoArea::updateCaretRect()
 {
     caretRect_ = QRect();
-    const std::size_t line = lines_->startOf(caret_);
+    const std::size_t line = caretLine();
     std::size_t start = top_;
     for (int y = kMargin; y < viewport()->height(); y += lineHeight_) {
         if (start == line) {

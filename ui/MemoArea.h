@@ -124,6 +124,7 @@ private:
     int fullLines() const;
 
     std::size_t settled(std::size_t offset) const;
+    std::size_t caretLine();
     void moveCaret(std::size_t offset, bool select, bool keepGoal = false);
     void caretChanged();
     void updateCaretRect();
@@ -164,6 +165,9 @@ private:
     // The x the caret keeps while Up, Down, PgUp and PgDn move it; negative
     // when it is the caret's own.
     double goalX_ = -1;
+    // A caret at a break inside a word, put there by End, stands at the end
+    // of the line the break ends rather than at the start of the next.
+    bool caretAtLineEnd_ = false;
     QRect caretRect_;
     bool caretOn_ = false;
     QBasicTimer blink_;
@@ -176,6 +180,10 @@ private:
     Unit unit_ = Unit::Character;
     std::pair<std::size_t, std::size_t> unitAnchor_{0, 0};
     bool selecting_ = false;
+    // While a drag selects past the top or bottom, the view scrolls on
+    // without the mouse moving.
+    QBasicTimer autoScroll_;
+    QPoint selectPoint_;
     bool dragPending_ = false;
     QPoint pressPoint_;
     QElapsedTimer sinceDoubleClick_;

@@ -228,6 +228,26 @@ private slots:
         QVERIFY(area_->caretRect().top() > area_->characterRect(0).top());
     }
 
+    void endOfALineBrokenInsideAWordKeepsTheCaretOnThatLine()
+    {
+        area_->load(asText(QByteArray(2000, 'x')));
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        const std::size_t end = area_->caret();
+        QVERIFY(end > 0 && end < 2000);
+        // Shown after the line's last character, on the first line.
+        QCOMPARE(area_->caretRect().top(), area_->characterRect(0).top());
+        QCOMPARE(area_->caretRect().left(), area_->characterRect(end - 1).right() + 1);
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        QCOMPARE(area_->caret(), end);
+        QTest::keyClick(area_.get(), Qt::Key_Home);
+        QCOMPARE(area_->caret(), std::size_t{0});
+        // Right goes on past the next line's first character.
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        QTest::keyClick(area_.get(), Qt::Key_Right);
+        QCOMPARE(area_->caret(), end + 1);
+        QVERIFY(area_->caretRect().top() > area_->characterRect(0).top());
+    }
+
     void ctrlAndPageKeysMoveTheViewWithTheCaret()
     {
         area_->load(asText(numberedLines(200)));
@@ -434,6 +454,30 @@ private slots:
         QCOMPARE(area_->selectedText(), QStringLiteral("ne two th"));
     }
 
+    void draggingPastTheTopScrollsOnWhileTheMouseStaysStill()
+    {
+        area_->load(asText(numberedLines(200)));
+        QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier);
+        const std::size_t end = area_->caret();
+        const std::size_t top = area_->topOffset();
+        const QPoint inside = area_->viewport()->rect().center();
+        QTest::mousePress(area_->viewport(), Qt::LeftButton, {}, inside);
+        const QPoint above(inside.x(), -5);
+        QMouseEvent move(QEvent::MouseMove, above, area_->viewport()->mapToGlobal(above), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &move);
+        const std::size_t afterMove = area_->topOffset();
+        QVERIFY(afterMove < top);
+        QTRY_VERIFY(area_->topOffset() < afterMove);
+        QTest::mouseRelease(area_->viewport(), Qt::LeftButton, {}, above);
+        const std::size_t released = area_->topOffset();
+        QTest::qWait(200);
+        QCOMPARE(area_->topOffset(), released);
+        // The caret on the top line, the selection reaching down to where the press was.
+        QCOMPARE(area_->document().lineOf(area_->caret()), area_->document().lineOf(released));
+        QVERIFY(area_->anchor() < end && area_->anchor() > released);
+    }
+
     void doubleClickSelectsAWordAndTripleClickALine()
     {
         area_->load(asText("first line\r\none two three\r\nlast"));
@@ -489,6 +533,43 @@ private slots:
         QCOMPARE(bytes(*area_), QByteArray("a?\xE0\r\nb"));
         area_->undo();
         QCOMPARE(bytes(*area_), QByteArray("ab"));
+    }
+
+    void draggingTheSelectionMovesItAndCopiesItWithCtrl_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("move") << int(Qt::NoModifier) << QByteArray("one threetwo ");
+        QTest::newRow("copy with Ctrl") << int(Qt::ControlModifier) << QByteArray("one two threetwo ");
+    }
+    void draggingTheSelectionMovesItAndCopiesItWithCtrl()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs a drag and drop of a window system (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
+        QFETCH(int, modifiers);
+        QFETCH(QByteArray, text);
+        area_->load(asText("one two three"));
+        area_->setSelection(4, 8);
+        QWidget* viewport = area_->viewport();
+        const QPoint o = -viewport->pos();
+        const QPoint from = area_->characterRect(5).center() + o;
+        const QPoint to = viewport->mapTo(area_->window(), area_->characterRect(13).center() + o);
+        QWindow* window = area_->window()->windowHandle();
+        // The drag runs its own event loop from the move that starts it.
+        const auto keys = Qt::KeyboardModifiers(modifiers);
+        QTimer::singleShot(50, this, [&] {
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to + QPoint(1, 0));
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to);
+            QTest::mouseRelease(window, Qt::LeftButton, keys, to);
+        });
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(30, 0), viewport->mapToGlobal(from + QPoint(30, 0)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        QTRY_COMPARE(bytes(*area_), text);
+        // Undone in one step.
+        area_->undo();
+        QCOMPARE(bytes(*area_), QByteArray("one two three"));
     }
 
     void aDropWithoutTextIsRefused()

@@ -29,6 +29,13 @@ constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 constexpr bool kAddressSanitizer = false;
 #endif
 
+// Reading 2 GiB through the loader takes seconds optimised, minutes not.
+#if defined(__OPTIMIZE__) || (defined(_MSC_VER) && !defined(_DEBUG))
+constexpr bool kOptimised = true;
+#else
+constexpr bool kOptimised = false;
+#endif
+
 Text asText(const QByteArray& b)
 {
     return Text(b.constData(), static_cast<std::size_t>(b.size()));
@@ -277,15 +284,17 @@ private slots:
     {
         if (kAddressSanitizer)
             QSKIP("a text at the capacity takes 2 GiB and more, beyond what the sanitizer leaves");
+        if (!kOptimised)
+            QSKIP("a text at the capacity takes minutes to read in an unoptimised build");
         // Every LF becomes two characters: half the capacity and one more LF
         // make a text one over it.
         TempFiles files;
         const auto path = files.write(QStringLiteral("big.txt"),
                                       QByteArray(static_cast<qsizetype>(TMemo::Capacity / 2 + 1), '\n'));
         memo_->insert(QStringLiteral("kept"));
-        QVERIFY_THROWS_EXCEPTION(charcount::LoadError, memo_->Lines().LoadFromFile(path));
         try {
             memo_->Lines().LoadFromFile(path);
+            QFAIL("a text over the capacity loaded");
         } catch (const charcount::LoadError& error) {
             QCOMPARE(QString::fromLocal8Bit(error.what()), QStringLiteral("Text exceeds memo capacity"));
         }
