@@ -337,7 +337,9 @@ bool MemoArea::event(QEvent* event)
     // Keys the area uses are not taken as shortcuts of the window.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isTyped(key) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)
+        // Typing without Alt or Ctrl: letters with Alt stay access keys.
+        const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        if ((plain && isTyped(key)) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)
             || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo)
             || key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll)) {
             event->accept();

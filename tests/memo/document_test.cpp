@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ struct ReplaceCase {
     const char* inserted;
     const char* after;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
 
 class Replace : public testing::TestWithParam<ReplaceCase> {};
 
@@ -147,6 +150,8 @@ struct LinesCase {
     std::string_view text;
     std::vector<std::size_t> starts;
 };
+
+void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.name; }
 
 class Lines : public testing::TestWithParam<LinesCase> {};
 
