@@ -25,7 +25,10 @@ struct Change {
 
 // How an edit joins the undo history. Typing joins the step before it while
 // it goes on at the same place, and a new step starts at each new word, as
-// typing in a Qt text field does. Any other edit is a step of its own.
+// typing in a Qt text field does: a typed insertion right after what the
+// step typed joins it unless it starts with a character other than a space
+// (space, Tab, CR, LF, 0xA0) typed after one; Backspaces in a row, and
+// Deletes in a row, join theirs. Any other edit is a step of its own.
 enum class EditKind { Typing, Other };
 
 class Document {
@@ -104,11 +107,17 @@ public:
     // Called after every change of the text, whatever made it (edit, load,
     // undo, redo), in the order the changes are made.
     void setChangeListener(std::function<void(const Change&)> listener);
+    // Called before each of those changes with the same Change, while the
+    // text it removes can still be read.
+    void setAboutToChangeListener(std::function<void(const Change&)> listener);
 
 private:
     // Stored pieces holding `text`: appended to the buffer for typing and
     // small pastes, or a buffer of its own for a large one.
     std::vector<Piece> store(std::string_view text);
+    // Makes the change in the pieces, telling the listener before; returns
+    // the pieces taken away.
+    std::vector<Piece> apply(const Change& change, const std::vector<Piece>& inserted);
     void notify(const Change& change);
     // Frees the buffers the text does not point into. REQUIRES: the history
     // is empty, so that nothing else points into them.
@@ -119,6 +128,7 @@ private:
     PieceTable pieces_;
     UndoHistory history_;
     std::function<void(const Change&)> listener_;
+    std::function<void(const Change&)> aboutToChange_;
 };
 
 } // namespace charcount::memo
