@@ -1,15 +1,21 @@
-// The window's path, offscreen: Memo1 loads a file through its lines and
-// Button2 is pressed once, against the core alone on the same file (load with
-// the memo's capacity, then count), measured in the same rounds. Files: 10 MB
-// and 100 MB of ordinary text in lines of about 100 characters, 5 MB of words
-// with no line break at all, and 5 MB of one run of letters with no space or
-// line break (base64, minified or binary data: nowhere to break a line).
-// Also the peak memory of each path against the size of the text, the press
-// against the core's count of the same bytes, and then what a user does in
-// a large text (a keystroke with its frame, Ctrl+End, PgDn, the wheel)
-// against the same on 1 KB. Each goal is printed beside its figure.
+// The window's path, offscreen, as a user takes it: Memo1 loads a file through
+// its lines and Button2 («Подсчитать») is pressed, against the core alone on
+// the same file (load with the memo's capacity, then count) in the same
+// rounds; then keys, PgDn and the wheel on the text Memo1 holds, each handled
+// and its frame painted, against the same on a text of 1 KB in a second
+// window of the program, in turns. Also the peak memory of a load against the
+// size of the text. Memo1 is reached through the
+// form and driven by generic widget events only, so that the figures compare
+// any text area behind TMemo's interface.
+//
+// Each case prints its figures as it runs; a table of the goals closes the
+// run. `--case NAME` (repeatable) runs only the cases named, `--list` lists
+// them. Over QPlainTextEdit the cases that take minutes there are skipped
+// unless named.
+#include "goal_table.h"
 #include "rounds.h"
 #include "text_files.h"
+#include "window_driver.h"
 
 #include "core/count.h"
 #include "core/load_text_file.h"
@@ -22,33 +28,131 @@
 #include "ui/qt_text.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QKeyEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QStringList>
-#include <QWheelEvent>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr char kNeedle[] = "\xE0"; // the small Cyrillic a
+constexpr double kFrame = 0.016;   // one frame at 60 Hz
+constexpr std::size_t kGiB = std::size_t{1} << 30;
 
-// Both paths leave the window idle again: what a load or a press sets off
-// (layout, painting) belongs to its time.
-void settle()
+// Keys and scrolling: at most this many rounds, fewer where a round is slow,
+// so that each comparison ends in about this many seconds.
+constexpr int kSamples = 25;
+constexpr double kSampleCap = 3.0;
+
+// The rows of the closing table, in its order.
+enum Row {
+    LoadLines,
+    CountAlone,
+    LoadGiB,
+    LoadEmptyLines,
+    PeakLines,
+    PeakGiB,
+    PeakLine5,
+    KeyEndLine5,
+    KeyEndLine100,
+    KeyStartLines,
+    KeyEndLines,
+    CtrlEndLine100,
+    PageDownLines,
+    WheelLines,
+};
+
+bench::GoalTable table({
+    {"load 100 MB of lines + «Подсчитать»", "≤ 1.5x the core's load + count"},
+    {"«Подсчитать» alone on that text", "≤ 1.3x the core's count of the same bytes"},
+    {"load 1 GiB of lines + «Подсчитать»", "≤ 1.5x the core's load + count"},
+    {"load 100 MB of empty lines + «Подсчитать»", "≤ 2x the core's load + count"},
+    {"peak memory of a load, 100 MB of lines", "≤ 1.5x the text"},
+    {"peak memory of a load, 1 GiB of lines", "≤ 1.5x the text"},
+    {"peak memory of a load, 5 MB single line", "≤ 1.5x the text"},
+    {"keystroke at the end of a 5 MB line", "≤ 2x on 1 KB"},
+    {"keystroke at the end of a 100 MB line", "≤ 2x on 1 KB"},
+    {"keystroke at the start of 100 MB of lines", "≤ 2x on 1 KB"},
+    {"keystroke at the end of 100 MB of lines", "≤ 2x on 1 KB"},
+    {"Ctrl+End on a 100 MB line, first time", "under 0.3 s"},
+    {"PgDn on 100 MB of lines", "≤ 2x on 1 KB"},
+    {"wheel scroll on 100 MB of lines", "≤ 2x on 1 KB"},
+});
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0)
 {
-    QCoreApplication::processEvents();
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, a, b, c, d);
+    return text;
+}
+
+TMemo& memo()
+{
+    return *Form1->Memo1;
+}
+
+// A second window of the program beside Form1, holding a text of 1 KB: an
+// interaction on it and the same on the large text in Form1 are timed in
+// turns, in the same rounds.
+TForm1* baselineForm = nullptr;
+
+TMemo& baselineMemo()
+{
+    return *baselineForm->Memo1;
+}
+
+bool overPlainTextEdit()
+{
+    return memo().inherits("QPlainTextEdit");
+}
+
+// Keys go where the window sends them: to the focused widget, the memo.
+QWidget& keyTarget(TMemo& memo)
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == &memo || memo.isAncestorOf(focused)) ? *focused : memo;
+}
+
+void paint(TMemo& memo)
+{
+    bench::paintFrame(memo);
+}
+
+// A key with its frame.
+void key(TMemo& memo, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    bench::pressKey(keyTarget(memo), code, modifiers, text);
+    paint(memo);
+}
+
+void typeLetter(TMemo& memo)
+{
+    key(memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+}
+
+// The memo's window active and the memo focused, as a click into it leaves
+// them.
+void focus(TMemo& memo)
+{
+    memo.window()->activateWindow();
+    memo.setFocus();
+    bench::settle();
+    static bool told = false;
+    if (QApplication::focusWidget() != &memo && !told) {
+        std::printf("NOTE: the memo does not take the focus; keys go to it directly\n");
+        told = true;
+    }
 }
 
 charcount::Count coreLoadAndCount(const std::filesystem::path& path)
@@ -57,26 +161,38 @@ charcount::Count coreLoadAndCount(const std::filesystem::path& path)
     return charcount::countCharacter(text, kNeedle);
 }
 
+// What a load or a press sets off (layout, painting) belongs to its time.
 void windowLoad(const std::filesystem::path& path)
 {
     Form1->Memo1->Lines().LoadFromFile(path);
-    settle();
+    bench::settle();
 }
 
 void windowPress()
 {
     Form1->Button2->click();
-    settle();
+    bench::settle();
 }
 
-// The program's window, shown offscreen, with а in the input field.
+// A load of the text Memo1 already holds leaves it untouched, so before each
+// timed load the text is made to differ by one typed letter, as when a
+// different file is loaded.
+void makeDifferent()
+{
+    typeLetter(memo());
+}
+
+// The program's window, shown offscreen, with а in the input field and the
+// focus in Memo1.
 void createWindow()
 {
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Edit1->setText(charcount::ui::toQString(kNeedle));
     Form1->show();
-    settle();
+    Form1->activateWindow();
+    memo().setFocus();
+    bench::settle();
 }
 
 // Child mode: one run of `path` ("core" or "window") on `file` in a fresh
@@ -112,201 +228,412 @@ double peakOf(const char* path, const std::filesystem::path& file)
 
 enum class Shape { Lines, OneLineOfWords, OneRun, EmptyLines };
 
-// A goal of 0 is none.
-struct Case {
-    const char* title;
-    std::size_t size;
-    Shape shape;
-    int rounds;
-    double loadAndPressGoal = 0;
-    double pressGoal = 0;
-    double memoryGoal = 0;
-};
-
-std::string textOf(Shape shape, std::size_t size, unsigned randomStart)
+std::string textOf(Shape shape, std::size_t size)
 {
-    if (shape == Shape::EmptyLines) {
+    switch (shape) {
+    case Shape::Lines: {
+        // A gibibyte is made of one stretch of 64 MiB, cut after a line break
+        // and repeated: the load and the count do not see repetition, and it
+        // is made in a tenth of the time.
+        constexpr std::size_t kStretch = std::size_t{64} << 20;
+        if (size <= kStretch)
+            return bench::ordinaryText(size, "\r\n");
+        std::string stretch = bench::ordinaryText(kStretch, "\r\n");
+        stretch.resize(stretch.rfind("\r\n") + 2);
         std::string text;
-        text.reserve(size + 2);
-        while (text.size() < size)
-            text += "\r\n";
-        // The two files differ in length by one: the second ends in a letter.
-        text.resize(size);
-        if (size % 2)
-            text.back() = 'x';
+        text.reserve(size);
+        while (text.size() + stretch.size() <= size)
+            text += stretch;
+        const std::string_view rest = std::string_view(stretch).substr(0, size - text.size());
+        text += rest.substr(0, rest.rfind("\r\n") + 2);
         return text;
     }
-    std::string text = bench::ordinaryText(size, shape == Shape::Lines ? "\r\n" : "", randomStart);
-    // The same letters with the spaces between the words made letters too.
-    if (shape == Shape::OneRun)
+    case Shape::OneLineOfWords:
+        return bench::ordinaryText(size, "");
+    case Shape::OneRun: {
+        // The same letters with the spaces between the words made letters too.
+        std::string text = bench::ordinaryText(size, "");
         std::replace(text.begin(), text.end(), ' ', 'x');
-    return text;
-}
-
-// " (goal <= 1.5x: met)" after a ratio, or nothing when there is no goal.
-std::string goal(double ratio, double limit)
-{
-    if (limit <= 0)
-        return "";
-    char line[64];
-    std::snprintf(line, sizeof line, " (goal <= %.1fx: %s)", limit, ratio <= limit ? "met" : "NOT MET");
-    return line;
-}
-
-void run(const Case& c)
-{
-    // Two files of the same kind but different words, loaded in turn: the
-    // text the memo already holds would leave it untouched. Their lengths
-    // differ by one, so that each load is told apart from the memo's text by
-    // its length alone, as when a different file is loaded.
-    const std::string name =
-        "charcount-window-bench-" + std::to_string(static_cast<int>(c.shape)) + "-" + std::to_string(c.size);
-    const bench::TextFile files[2] = {{name + "-a.txt", textOf(c.shape, c.size, 1251)},
-                                      {name + "-b.txt", textOf(c.shape, c.size + 1, 866)}};
-
-    try {
-        Form1->Memo1->Lines().LoadFromFile(files[1].path());
-    } catch (const charcount::LoadError& e) {
-        std::printf("\n%s, %zu MB: not timed: %s (memo capacity %zu characters)\n", c.title, c.size / 1'000'000,
-                    e.what(), TMemo::Capacity);
-        return;
+        return text;
     }
+    case Shape::EmptyLines: {
+        std::string text;
+        text.reserve(size);
+        while (text.size() + 2 <= size)
+            text += "\r\n";
+        return text;
+    }
+    }
+    return {};
+}
 
-    int core = 0;
-    int window = 0;
-    volatile charcount::Count sink = 0;
-    // The core's count alone, on the bytes of the file the window loads last.
-    charcount::Text loaded;
-    const auto results = bench::compareInRounds(
-        std::string(c.title) + ", " + std::to_string(c.size / 1'000'000) + " MB",
-        {
-            {"core: load + count", [&] { sink = coreLoadAndCount(files[core++ % 2].path()); }},
-            {"window: Memo1.Lines.LoadFromFile", [&] { windowLoad(files[window++ % 2].path()); }},
-            {"window: Button2 press", [] { windowPress(); }},
-            {"core: count of the same text", [&] { sink = charcount::countCharacter(loaded, kNeedle); },
-             [&] {
-                 if (loaded.size() != Form1->Memo1->document().size())
-                     loaded = charcount::loadTextFile(files[(window - 1) % 2].path(), TMemo::Capacity);
-             }},
-        },
-        c.rounds, static_cast<double>(c.size));
-    loaded = {};
-    const double windowTotal = results[1].medianSeconds + results[2].medianSeconds;
-    const double totalRatio = windowTotal / results[0].medianSeconds;
-    std::printf("  window load + press: %.3f ms, %.2fx the core's load + count%s\n", windowTotal * 1e3, totalRatio,
-                goal(totalRatio, c.loadAndPressGoal).c_str());
-    const double pressRatio = results[2].medianSeconds / results[3].medianSeconds;
-    std::printf("  Button2 press: %.2fx the core's count of the same bytes%s\n", pressRatio,
-                goal(pressRatio, c.pressGoal).c_str());
-
-    // The label must show what the core counts, or the times mean nothing.
-    const charcount::Count expected = coreLoadAndCount(files[(window - 1) % 2].path());
+// The label must show what the core counts, or the times mean nothing.
+void checkLabel(const std::filesystem::path& file)
+{
+    const charcount::Count expected = coreLoadAndCount(file);
     const QString shown = Form1->Label1->text();
     if (shown != charcount::ui::toQString(charcount::resultLine(expected, kNeedle)))
         std::printf("  MISMATCH: the label shows \"%s\", the core counts %d\n", shown.toUtf8().constData(),
                     static_cast<int>(expected));
-    (void)sink;
+}
 
+// A loaded file of one case, removed when the case ends.
+struct CaseText {
+    std::string title;
+    bench::TextFile file;
+    std::size_t size;
+};
+
+struct Comparison {
+    double ratio;   // the window's median per-round ratio to the core
+    double window;  // median seconds
+    double core;
+};
+
+std::string figureOf(const Comparison& c)
+{
+    return format("%.2fx the core's (%.1f ms against %.1f ms)", c.ratio, c.window * 1e3, c.core * 1e3);
+}
+
+// Load + «Подсчитать» against the core's load + count, both timed whole in
+// the same rounds.
+Comparison compareLoads(const CaseText& text, int rounds)
+{
+    volatile charcount::Count sink = 0;
+    const std::vector<bench::Variant> variants = {
+        {"core: load + count", [&] { sink = coreLoadAndCount(text.file.path()); }},
+        {"window: load + Button2 press",
+         [&] {
+             windowLoad(text.file.path());
+             windowPress();
+         },
+         makeDifferent},
+    };
+    // One untimed round first: the first loads after the file is written
+    // meet the page cache and free memory as no later load does (the core's
+    // took four times its usual time here).
+    for (const bench::Variant& variant : variants) {
+        if (variant.prepare)
+            variant.prepare();
+        variant.run();
+    }
+    const auto results =
+        bench::compareInRounds(text.title + ": load + count", variants, rounds, static_cast<double>(text.size));
+    (void)sink;
+    checkLabel(text.file.path());
+    const Comparison load{results[1].medianRatio, results[1].medianSeconds, results[0].medianSeconds};
+    std::printf("  window / core: %s\n", figureOf(load).c_str());
+    return load;
+}
+
+// The peak memory of one load in a fresh process, printed for the core and
+// the window; the window's against the size of the text, or negative where
+// the system does not tell.
+double comparePeaks(const CaseText& text)
+{
+    double ratio = -1;
     for (const char* path : {"core", "window"}) {
-        const double peak = peakOf(path, files[0].path());
-        if (peak < 0)
+        const double peak = peakOf(path, text.file.path());
+        if (peak < 0) {
             std::printf("  peak memory, %-6s: not known on this system\n", path);
-        else
-            std::printf("  peak memory, %-6s: %8.1f MB, %5.2fx the text%s\n", path, peak / 1e6,
-                        peak / static_cast<double>(c.size),
-                        goal(peak / static_cast<double>(c.size), std::strcmp(path, "window") == 0 ? c.memoryGoal : 0).c_str());
+            continue;
+        }
+        ratio = peak / static_cast<double>(text.size);
+        std::printf("  peak memory, %-6s: %8.1f MB, %5.2fx the text\n", path, peak / 1e6, ratio);
     }
     std::fflush(stdout);
+    return ratio;
 }
 
-using Clock = std::chrono::steady_clock;
-
-// What the user sees of one input: the event handled and the frame painted.
-double secondsOf(const std::function<void()>& input)
+void recordPeak(Row row, double ratio)
 {
-    const auto start = Clock::now();
-    input();
-    Form1->Memo1->viewport()->repaint();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    if (ratio < 0)
+        table.notRun(row, "peak memory not known on this system");
+    else
+        table.measured(row, format("%.2fx the text", ratio), ratio <= 1.5);
 }
 
-double medianOf(int times, const std::function<void()>& input)
+// The texts of 1 KB, the baselines of keys and scrolling: of the same shape
+// as the large texts, so that a frame draws as much of a line in both.
+const std::filesystem::path* smallLinesFile = nullptr;
+const std::filesystem::path* smallLineFile = nullptr;
+
+// Memo1 holds a text of 1 KB again, which drops the large one.
+void loadSmallText()
 {
-    std::vector<double> seconds;
-    for (int i = 0; i < times; ++i)
-        seconds.push_back(secondsOf(input));
-    return bench::median(seconds);
+    makeDifferent();
+    windowLoad(*smallLinesFile);
 }
 
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, const QString& text = {})
+// Whether `act` from the start changes what the memo shows.
+bool changesFrame(TMemo& memo, const std::function<void(TMemo&)>& act)
 {
-    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(Form1->Memo1, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(Form1->Memo1, &up);
+    key(memo, Qt::Key_Home, Qt::ControlModifier);
+    const QImage before = memo.grab().toImage();
+    act(memo);
+    return memo.grab().toImage() != before;
 }
 
-void wheelDown()
+struct Interaction {
+    const char* what;
+    // Where the caret is put with Ctrl: once before the rounds, or before
+    // each time.
+    int caretKey;
+    bool placeEachTime;
+    std::function<void(TMemo&)> act;
+};
+
+const Interaction kKeystrokeAtStart{"keystroke at the start", Qt::Key_Home, false, typeLetter};
+const Interaction kKeystrokeAtEnd{"keystroke at the end", Qt::Key_End, false, typeLetter};
+const Interaction kPageDown{"PgDn from the start", Qt::Key_Home, true,
+                            [](TMemo& memo) { key(memo, Qt::Key_PageDown); }};
+const Interaction kWheel{"wheel, one notch down from the start", Qt::Key_Home, true, [](TMemo& memo) {
+                             bench::wheelDown(memo);
+                             paint(memo);
+                         }};
+
+// The interaction on the text in Form1's memo against the same on the 1 KB
+// text in the baseline window's, in turns, each in its focused memo; as many
+// rounds as fit in kSampleCap seconds, from 3 to kSamples. Records the
+// median per-round ratio against the goal of 2x in `row`.
+void compareInteraction(const CaseText& text, const Interaction& interaction, Row row)
 {
-    QWidget* viewport = Form1->Memo1->viewport();
-    const QPoint at = viewport->rect().center();
-    QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
-                      {}, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &wheel);
+    TMemo* const memos[] = {&baselineMemo(), &memo()};
+    for (TMemo* m : memos) {
+        focus(*m);
+        key(*m, interaction.caretKey, Qt::ControlModifier);
+    }
+    if (interaction.placeEachTime && !changesFrame(memo(), interaction.act))
+        std::printf("\n  NOTE: %s does not change the frame of the large text\n", interaction.what);
+
+    const auto trialStart = std::chrono::steady_clock::now();
+    interaction.act(memo());
+    const double trial = std::chrono::duration<double>(std::chrono::steady_clock::now() - trialStart).count();
+    const int rounds = std::clamp(static_cast<int>(kSampleCap / std::max(trial, 1e-6)), 3, kSamples);
+
+    std::vector<bench::Variant> variants;
+    for (TMemo* m : memos)
+        variants.push_back({m == &memo() ? "the text" : "1 KB", [&interaction, m] { interaction.act(*m); },
+                            [&interaction, m] {
+                                focus(*m);
+                                if (interaction.placeEachTime)
+                                    key(*m, interaction.caretKey, Qt::ControlModifier);
+                            }});
+    const auto results = bench::compareInRounds(text.title + ": " + interaction.what, variants, rounds);
+    const double seconds = results[1].medianSeconds;
+    const double ratio = results[1].medianRatio;
+    std::printf("  the text: %.1f%% of a 16 ms frame\n", seconds / kFrame * 100);
+    table.measured(row, format("%.2fx (%.3f ms, %.0f%% of a 16 ms frame)", ratio, seconds * 1e3, seconds / kFrame * 100),
+                   ratio <= 2);
+    focus(memo());
 }
 
-constexpr int kInputs = 21;
-constexpr double kFrame = 16e-3;
-
-// A typed letter where the caret is put by `place` (Ctrl+Home or Ctrl+End).
-double keystroke(Qt::Key place)
+// The baseline window holds the 1 KB text in `file`.
+void setBaseline(const std::filesystem::path& file)
 {
-    press(place, Qt::ControlModifier);
-    return medianOf(kInputs, [] { press(Qt::Key_X, {}, QStringLiteral("x")); });
+    typeLetter(baselineMemo());
+    baselineMemo().Lines().LoadFromFile(file);
+    paint(baselineMemo());
 }
 
-void interactions()
+// --- The cases -------------------------------------------------------------
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The text is drawn by the widget under the memo's centre (itself or its
+// viewport): a keystroke's frame must reach it, or no frame is timed (as in a
+// window the platform never exposed).
+void checkPainting()
 {
-    std::printf("\nWhat a user does in a large text, against the same on 1 KB (medians of %d)\n", kInputs);
-    Form1->Memo1->setFocus();
-    const bench::TextFile small("charcount-window-bench-1k.txt", textOf(Shape::Lines, 1000, 1));
-    const bench::TextFile line5("charcount-window-bench-line-5m.txt", textOf(Shape::OneLineOfWords, 5'000'000, 2));
-    const bench::TextFile line100("charcount-window-bench-line-100m.txt", textOf(Shape::OneLineOfWords, 100'000'000, 3));
-    const bench::TextFile text100("charcount-window-bench-text-100m.txt", textOf(Shape::Lines, 100'000'000, 4));
+    QWidget* under = memo().childAt(memo().rect().center());
+    const PaintCounter painted(under ? *under : memo());
+    typeLetter(memo());
+    if (painted.count == 0)
+        std::printf("NOTE: a keystroke painted no frame of the text\n");
+}
 
-    Form1->Memo1->Lines().LoadFromFile(small.path());
-    settle();
-    const double smallKey = keystroke(Qt::Key_End);
-    press(Qt::Key_Home, Qt::ControlModifier);
-    const double smallPage = medianOf(kInputs, [] { press(Qt::Key_PageDown); });
-    press(Qt::Key_Home, Qt::ControlModifier);
-    const double smallWheel = medianOf(kInputs, wheelDown);
-    std::printf("  1 KB: keystroke %.3f ms, PgDn %.3f ms, wheel %.3f ms (the baselines)\n", smallKey * 1e3,
-                smallPage * 1e3, smallWheel * 1e3);
+void linesCase(const CaseText& text)
+{
+    const Comparison load = compareLoads(text, 5);
+    table.measured(LoadLines, figureOf(load), load.ratio <= 1.5);
 
-    auto report = [](const char* what, double seconds, double baseline) {
-        std::printf("  %-40s %8.3f ms, %5.2fx the 1 KB one%s, %.2f of a 16 ms frame\n", what, seconds * 1e3,
-                    seconds / baseline, goal(seconds / baseline, 2).c_str(), seconds / kFrame);
-    };
-    Form1->Memo1->Lines().LoadFromFile(line5.path());
-    settle();
-    report("keystroke at the end of a 5 MB line", keystroke(Qt::Key_End), smallKey);
+    {
+        const charcount::Text bytes = charcount::loadTextFile(text.file.path(), TMemo::Capacity);
+        volatile charcount::Count sink = 0;
+        const auto results = bench::compareInRounds(text.title + ": «Подсчитать» alone",
+                                                    {
+                                                        {"core: count", [&] { sink = charcount::countCharacter(bytes, kNeedle); }},
+                                                        {"window: Button2 press", windowPress},
+                                                    },
+                                                    5, static_cast<double>(text.size));
+        (void)sink;
+        const Comparison count{results[1].medianRatio, results[1].medianSeconds, results[0].medianSeconds};
+        table.measured(CountAlone, figureOf(count), count.ratio <= 1.3);
+    }
 
-    Form1->Memo1->Lines().LoadFromFile(line100.path());
-    settle();
-    const double firstEnd = secondsOf([] { press(Qt::Key_End, Qt::ControlModifier); });
-    std::printf("  %-40s %8.3f ms (goal under 300 ms: %s)\n", "Ctrl+End on a 100 MB line, first time",
-                firstEnd * 1e3, firstEnd < 0.3 ? "met" : "NOT MET");
-    report("keystroke at the end of a 100 MB line", keystroke(Qt::Key_End), smallKey);
+    setBaseline(*smallLinesFile);
+    compareInteraction(text, kKeystrokeAtStart, KeyStartLines);
+    compareInteraction(text, kKeystrokeAtEnd, KeyEndLines);
+    compareInteraction(text, kPageDown, PageDownLines);
+    compareInteraction(text, kWheel, WheelLines);
 
-    Form1->Memo1->Lines().LoadFromFile(text100.path());
-    settle();
-    report("keystroke at the start of 100 MB of lines", keystroke(Qt::Key_Home), smallKey);
-    report("keystroke at the end of 100 MB of lines", keystroke(Qt::Key_End), smallKey);
-    press(Qt::Key_Home, Qt::ControlModifier);
-    report("PgDn in 100 MB of lines", medianOf(kInputs, [] { press(Qt::Key_PageDown); }), smallPage);
-    report("wheel in 100 MB of lines", medianOf(kInputs, wheelDown), smallWheel);
-    std::fflush(stdout);
+    loadSmallText();
+    recordPeak(PeakLines, comparePeaks(text));
+}
+
+void line5Case(const CaseText& text)
+{
+    compareLoads(text, 5);
+    setBaseline(*smallLineFile);
+    compareInteraction(text, kKeystrokeAtEnd, KeyEndLine5);
+    loadSmallText();
+    recordPeak(PeakLine5, comparePeaks(text));
+}
+
+void run5Case(const CaseText& text)
+{
+    compareLoads(text, 5);
+    loadSmallText();
+    comparePeaks(text);
+}
+
+void line100Case(const CaseText& text)
+{
+    compareLoads(text, 5);
+
+    // Each time right after a load, whose caret is at the start and whose
+    // first screen is painted.
+    const double ctrlEnd = bench::medianSeconds(
+        [&] {
+            makeDifferent();
+            windowLoad(text.file.path());
+            paint(memo());
+        },
+        [] { key(memo(), Qt::Key_End, Qt::ControlModifier); }, 3, 0);
+    std::printf("  %-34s %10.3f ms\n", "Ctrl+End after a load", ctrlEnd * 1e3);
+    table.measured(CtrlEndLine100, format("%.3f s", ctrlEnd), ctrlEnd < 0.3);
+
+    setBaseline(*smallLineFile);
+    compareInteraction(text, kKeystrokeAtEnd, KeyEndLine100);
+    loadSmallText();
+}
+
+void emptyLinesCase(const CaseText& text)
+{
+    const Comparison load = compareLoads(text, 5);
+    table.measured(LoadEmptyLines, figureOf(load), load.ratio <= 2);
+    loadSmallText();
+}
+
+void gibCase(const CaseText& text)
+{
+    const Comparison load = compareLoads(text, 5);
+    table.measured(LoadGiB, figureOf(load), load.ratio <= 1.5);
+    loadSmallText();
+    recordPeak(PeakGiB, comparePeaks(text));
+}
+
+struct Case {
+    const char* name;
+    const char* title;
+    Shape shape;
+    std::size_t size;
+    std::vector<Row> rows;
+    // Why the case is skipped over QPlainTextEdit unless named, or null.
+    const char* slowOverPlainTextEdit;
+    void (*run)(const CaseText&);
+};
+
+const std::vector<Case> kCases = {
+    {"lines", "100 MB of ordinary lines of about 100 characters", Shape::Lines, 100'000'000,
+     {LoadLines, CountAlone, PeakLines, KeyStartLines, KeyEndLines, PageDownLines, WheelLines}, nullptr, linesCase},
+    {"line5", "5 MB single line of words", Shape::OneLineOfWords, 5'000'000, {PeakLine5, KeyEndLine5}, nullptr,
+     line5Case},
+    {"run5", "5 MB single run of letters, no space or line break", Shape::OneRun, 5'000'000, {}, nullptr, run5Case},
+    {"line100", "100 MB single line of words", Shape::OneLineOfWords, 100'000'000, {CtrlEndLine100, KeyEndLine100},
+     "it takes minutes there (measured: 9 s a load, 8.6 s a keystroke at the end)", line100Case},
+    {"empty", "100 MB of empty lines (CR LF only)", Shape::EmptyLines, 100'000'000, {LoadEmptyLines},
+     "5 MB of empty lines took 15 s and 770 MB there", emptyLinesCase},
+    {"gib", "1 GiB of ordinary lines", Shape::Lines, kGiB, {LoadGiB, PeakGiB}, nullptr, gibCase},
+};
+
+long meminfoKiB(const char* field)
+{
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string line; std::getline(meminfo, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+
+std::filesystem::path temporaryFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Why the case cannot run here, or empty when it can.
+std::string whyNot(const Case& c, bool named)
+{
+    if (c.size > TMemo::Capacity)
+        return "it exceeds Memo1's capacity of " + std::to_string(TMemo::Capacity >> 20) + " MiB";
+    if (overPlainTextEdit() && c.slowOverPlainTextEdit && !named)
+        return std::string("skipped over QPlainTextEdit: ") + c.slowOverPlainTextEdit + "; name it with --case " +
+               c.name + " to run it";
+    std::error_code error;
+    const auto space = std::filesystem::space(temporaryFolder(), error);
+    if (error || space.available < c.size + (std::size_t{64} << 20))
+        return "needs " + std::to_string(c.size >> 20) + " MiB free in " + temporaryFolder().string();
+    // The file while it is made, the window's text and the core's, and the
+    // text the window drops as it loads the next.
+    const long available = meminfoKiB("MemAvailable:");
+    if (available >= 0 && static_cast<std::size_t>(available) * 1024 < 4 * c.size)
+        return "needs " + std::to_string(4 * c.size >> 20) + " MiB of free memory";
+    return {};
+}
+
+// Named by the process, so that runs at the same time keep to their own files.
+std::string fileName(const char* name)
+{
+    return "charcount-window-bench-" + std::to_string(QCoreApplication::applicationPid()) + "-" + name + ".txt";
+}
+
+// The case's file; the text it is made of is gone again once it is written.
+CaseText caseText(const Case& c)
+{
+    const std::string content = textOf(c.shape, c.size);
+    return {c.title, bench::TextFile(fileName(c.name), content), content.size()};
+}
+
+void runCase(const Case& c, bool named)
+{
+    const std::string why = whyNot(c, named);
+    if (!why.empty()) {
+        std::printf("\n%s: not run: %s\n", c.title, why.c_str());
+        for (const Row row : c.rows)
+            table.notRun(row, why);
+        std::fflush(stdout);
+        return;
+    }
+    c.run(caseText(c));
+}
+
+int usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s [--list] [--case NAME]...\n", program);
+    return 2;
 }
 
 } // namespace
@@ -319,17 +646,42 @@ int main(int argc, char* argv[])
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
         return measurePeak(argv[2], argv[3]);
 
+    std::set<std::string> named;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--list") == 0) {
+            for (const Case& c : kCases)
+                std::printf("%-8s %s\n", c.name, c.title);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--case") != 0 || i + 1 == argc)
+            return usage(argv[0]);
+        const std::string name = argv[++i];
+        if (std::none_of(kCases.begin(), kCases.end(), [&](const Case& c) { return name == c.name; }))
+            return usage(argv[0]);
+        named.insert(name);
+    }
+
     createWindow();
-    const Case cases[] = {
-        {"Ordinary text, lines of about 100 characters", 10'000'000, Shape::Lines, 5},
-        {"Ordinary text, lines of about 100 characters", 100'000'000, Shape::Lines, 3, 1.5, 1.3, 1.5},
-        {"Ordinary text, lines of about 100 characters", 1'073'741'824, Shape::Lines, 2, 1.5, 0, 1.5},
-        {"Empty lines, CR LF only", 100'000'000, Shape::EmptyLines, 3, 2.0},
-        {"One line, no line break", 5'000'000, Shape::OneLineOfWords, 3, 0, 0, 1.5},
-        {"One run of letters, no space or line break", 5'000'000, Shape::OneRun, 3},
-    };
-    for (const Case& c : cases)
-        run(c);
-    interactions();
+    const std::string area = memo().metaObject()->superClass()->className();
+    std::printf("\nMemo1 is a TMemo over %s%s\n", area.c_str(),
+                QApplication::focusWidget() == &memo() ? "" : " (NOTE: it does not have the focus)");
+
+    const bench::TextFile smallLines(fileName("1k-lines"), textOf(Shape::Lines, 1000));
+    const bench::TextFile smallLine(fileName("1k-line"), textOf(Shape::OneLineOfWords, 1000));
+    smallLinesFile = &smallLines.path();
+    smallLineFile = &smallLine.path();
+    Application->CreateForm(baselineForm);
+    baselineForm->show();
+    setBaseline(*smallLinesFile);
+    focus(memo());
+    checkPainting();
+    for (const Case& c : kCases) {
+        if (named.empty() || named.count(c.name))
+            runCase(c, named.count(c.name) > 0);
+        else
+            for (const Row row : c.rows)
+                table.notRun(row, "not named");
+    }
+    table.print("Memo1 over " + area + ": goals");
     return 0;
 }
