@@ -109,6 +109,8 @@ std::vector<Piece> Document::store(std::string_view text)
 void Document::splice(std::size_t position, std::size_t removed, const std::vector<Piece>& inserted,
                       std::size_t insertedLength)
 {
+    if (aboutToChange_)
+        aboutToChange_(Change{position, removed, insertedLength});
     pieces_.replace(position, removed, inserted);
     if (listener_)
         listener_(Change{position, removed, insertedLength});
@@ -153,6 +155,8 @@ void Document::load(Text text)
     } else {
         // Keeping a large earlier text for undo would let repeated loads
         // hold several large texts at once.
+        if (aboutToChange_)
+            aboutToChange_(Change{0, oldSize, newSize});
         history_.clear();
         pieces_.replace(0, oldSize, put);
         dropUnusedBuffers();
@@ -201,6 +205,11 @@ void Document::dropUnusedBuffers()
 void Document::setChangeListener(std::function<void(const Change&)> listener)
 {
     listener_ = std::move(listener);
+}
+
+void Document::setAboutToChangeListener(std::function<void(const Change&)> listener)
+{
+    aboutToChange_ = std::move(listener);
 }
 
 } // namespace charcount::memo

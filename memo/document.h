@@ -104,6 +104,9 @@ public:
     // Called after every change of the text, whatever made it (edit, load,
     // undo, redo), in the order the changes are made.
     void setChangeListener(std::function<void(const Change&)> listener);
+    // Called before each of those changes with the same Change, while the
+    // text it removes can still be read.
+    void setAboutToChangeListener(std::function<void(const Change&)> listener);
 
 private:
     // Stored pieces holding `text`: appended to the buffer for typing and
@@ -120,6 +123,7 @@ private:
     PieceTable pieces_;
     UndoHistory history_;
     std::function<void(const Change&)> listener_;
+    std::function<void(const Change&)> aboutToChange_;
 };
 
 } // namespace charcount::memo
