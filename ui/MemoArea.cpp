@@ -1,5 +1,6 @@
 #include "MemoArea.h"
 
+#include "MemoAreaAccessible.h"
 #include "memo_glyphs.h"
 #include "qt_text.h"
 
@@ -69,6 +70,7 @@ MemoArea::MemoArea(QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     updateFont();
+    charcount::ui::installMemoAreaAccessibility();
     document_.setChangeListener([this](const Change& change) { changed(change); });
     document_.setAboutToChangeListener([this](const Change& change) {
         emit contentsAboutToChange(static_cast<qint64>(change.position), static_cast<qint64>(change.removed),
