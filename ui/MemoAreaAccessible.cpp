@@ -181,28 +181,40 @@ QString MemoAreaAccessible::attributes(int offset, int* startOffset, int* endOff
 // are the lines between line breaks, with their "\n".
 MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::TextBoundaryType type) const
 {
+    // Each kind converts the shown offset once: on a large text finding
+    // where a shown offset is costs more than all the rest.
+    const charcount::memo::Document& document = area()->document();
     const int count = characterCount();
     switch (type) {
-    case QAccessible::CharBoundary:
-        return offset < count ? Item{offset, offset + 1} : Item{count, count};
+    case QAccessible::CharBoundary: {
+        if (offset >= count)
+            return {count, count, {}};
+        const std::size_t at = toDocument(offset);
+        const QString character = area()->shownText(at, at + (document.at(at) == '\r' ? 2 : 1));
+        return {offset, offset + 1, character};
+    }
     case QAccessible::WordBoundary:
         return foundItem(offset, QTextBoundaryFinder::Word);
     case QAccessible::SentenceBoundary:
         return foundItem(offset, QTextBoundaryFinder::Sentence);
     case QAccessible::LineBoundary: {
         const auto [start, end] = area()->visualLineAround(toDocument(offset));
-        return {toShown(start), toShown(end)};
+        return storedItem(start, end);
     }
     case QAccessible::ParagraphBoundary: {
-        const charcount::memo::Document& document = area()->document();
         const std::size_t line = document.lineOf(toDocument(offset));
         const std::size_t end = line + 1 < document.lineCount() ? document.lineStart(line + 1) : document.size();
-        return {toShown(document.lineStart(line)), toShown(end)};
+        return storedItem(document.lineStart(line), end);
     }
     case QAccessible::NoBoundary:
         break;
     }
-    return {0, count};
+    return storedItem(0, document.size());
+}
+
+MemoAreaAccessible::Item MemoAreaAccessible::storedItem(std::size_t from, std::size_t to) const
+{
+    return {toShown(from), toShown(to), area()->shownText(from, to)};
 }
 
 // Words and sentences by Unicode's rules, as Qt's own text fields find
@@ -211,10 +223,14 @@ MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderTyp
 {
     const int count = characterCount();
     if (offset >= count)
-        return {count, count};
-    const int from = std::max(0, offset - BoundaryReach);
-    const int to = std::min(count, offset + BoundaryReach + 1);
-    const QString around = text(from, to);
+        return {count, count, {}};
+    const charcount::memo::Document& document = area()->document();
+    const std::size_t at = toDocument(offset);
+    const std::size_t reach = BoundaryReach;
+    const std::size_t storedFrom = at - std::min(at, reach);
+    const std::size_t storedTo = std::min(document.size(), at + reach + 2);
+    const QString around = area()->shownText(storedFrom, storedTo);
+    const int from = toShown(storedFrom);
     QTextBoundaryFinder finder(static_cast<QTextBoundaryFinder::BoundaryType>(finderType), around);
     const auto endsItem = [&finder] {
         return finder.isAtBoundary()
@@ -223,20 +239,20 @@ MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderTyp
     finder.setPosition(offset - from);
     while (finder.position() > 0 && !endsItem())
         finder.toPreviousBoundary();
-    const int start = from + finder.position();
+    const int start = finder.position();
     finder.setPosition(offset - from);
     do
         finder.toNextBoundary();
     while (finder.position() >= 0 && finder.position() < around.size() && !endsItem());
-    const int end = finder.position() < 0 ? to : from + finder.position();
-    return {start, end};
+    const int end = finder.position() < 0 ? static_cast<int>(around.size()) : finder.position();
+    return {from + start, from + end, around.mid(start, end - start)};
 }
 
-QString MemoAreaAccessible::textOf(Item item, int* startOffset, int* endOffset) const
+QString MemoAreaAccessible::textOf(Item item, int* startOffset, int* endOffset)
 {
     *startOffset = item.start;
     *endOffset = item.end;
-    return text(item.start, item.end);
+    return item.text;
 }
 
 QString MemoAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,

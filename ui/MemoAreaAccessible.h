@@ -63,7 +63,7 @@ public:
 
     using QAccessibleWidget::text;
 
-    // How far around an offset a word or a sentence is looked for, in shown
+    // How far around an offset a word or a sentence is looked for, in stored
     // characters: a longer one is cut there, so that no question reads more
     // than a few thousand characters of a text of any size.
     static constexpr int BoundaryReach = 1000;
@@ -72,6 +72,7 @@ private:
     struct Item {
         int start;
         int end;
+        QString text;
     };
 
     MemoArea* area() const;
@@ -81,7 +82,9 @@ private:
     // REQUIRES: 0 <= offset <= characterCount().
     Item itemAt(int offset, QAccessible::TextBoundaryType type) const;
     Item foundItem(int offset, int finderType) const;
-    QString textOf(Item item, int* startOffset, int* endOffset) const;
+    // The item of stored characters [from, to).
+    Item storedItem(std::size_t from, std::size_t to) const;
+    static QString textOf(Item item, int* startOffset, int* endOffset);
 
     MemoAreaAccessibleEvents events_;
 };
