@@ -120,6 +120,13 @@ QString show(const std::vector<Told>& events)
 // The Russian word for "text", as the form names its text area.
 const QString kTextName = QString::fromUtf8("\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82");
 
+// A class made from the area, as the form's text area may be.
+class DerivedArea : public MemoArea {
+    Q_OBJECT
+public:
+    using MemoArea::MemoArea;
+};
+
 } // namespace
 
 #define COMPARE_TOLD(expected)                                                                    \
@@ -176,6 +183,16 @@ private slots:
         QVERIFY(accessible_->state().multiLine);
         QVERIFY(accessible_->state().focusable);
         QCOMPARE(accessible_->childCount(), 0);
+    }
+
+    void aClassMadeFromTheAreaIsTheSameText()
+    {
+        DerivedArea derived;
+        derived.load(asText("ab\r\nc"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&derived);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->textInterface() != nullptr);
+        QCOMPARE(accessible->textInterface()->text(0, -1), QStringLiteral("ab\nc"));
     }
 
     void textAndOffsetsCountEachLineBreakAsOneNewline()
