@@ -9,16 +9,22 @@ namespace charcount::memo {
 
 namespace {
 
-enum Kind : std::uint8_t { Ordinary, Space, Hyphen, Tab, CarriageReturn, LineFeed };
+// Characters the loop must stop for: a Tab's width depends on where it
+// stands, a CR has none before an LF, an LF ends the line.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    special[static_cast<unsigned char>('\t')] = true;
+    special[static_cast<unsigned char>('\r')] = true;
+    special[static_cast<unsigned char>('\n')] = true;
+    return special;
+}();
 
-constexpr std::array<Kind, 256> kKinds = [] {
-    std::array<Kind, 256> kinds{};
-    kinds[static_cast<unsigned char>(' ')] = Space;
-    kinds[static_cast<unsigned char>('-')] = Hyphen;
-    kinds[static_cast<unsigned char>('\t')] = Tab;
-    kinds[static_cast<unsigned char>('\r')] = CarriageReturn;
-    kinds[static_cast<unsigned char>('\n')] = LineFeed;
-    return kinds;
+// A line may break after these.
+constexpr std::array<bool, 256> kBreakAfter = [] {
+    std::array<bool, 256> after{};
+    after[static_cast<unsigned char>(' ')] = true;
+    after[static_cast<unsigned char>('-')] = true;
+    return after;
 }();
 
 } // namespace
@@ -46,43 +52,50 @@ std::string_view LineWrapper::spanFrom(std::size_t offset)
 
 std::size_t LineWrapper::next(std::size_t start)
 {
+    // The one loop a first wrap of a long line spends its time in: the
+    // common character takes no branch that depends on the text but the
+    // rare overflow, so that the loop runs near the speed of adding widths.
     const std::size_t size = document_->size();
+    const std::array<double, 256>& advances = widths_->advance;
+    const double width = width_;
     double x = 0;
     std::size_t breakAfter = start; // the last place the line may break, if past `start`
     for (std::size_t at = start; at < size;) {
         const std::string_view span = spanFrom(at);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(span.data());
-        for (std::size_t k = 0; k < span.size(); ++k, ++at) {
-            const unsigned char c = bytes[k];
-            double w;
-            switch (kKinds[c]) {
-            case LineFeed:
-                return at + 1;
-            case Space: // spaces hang at the end of the line and never overflow it
-                x += widths_->advance[c];
-                breakAfter = at + 1;
-                continue;
-            case CarriageReturn: {
-                const bool beforeLineFeed = k + 1 < span.size() ? bytes[k + 1] == '\n'
-                                                                : at + 1 < size && document_->at(at + 1) == '\n';
-                if (beforeLineFeed)
-                    continue;
-                w = widths_->advance[c];
-                break;
+        const auto* const first = reinterpret_cast<const unsigned char*>(span.data());
+        const auto* const last = first + span.size();
+        const auto* const lineFirst = at == start ? first : nullptr;
+        const std::size_t base = at;
+        for (const unsigned char* p = first; p != last; ++p) {
+            const unsigned char c = *p;
+            double w = advances[c];
+            if (kSpecial[c]) [[unlikely]] {
+                if (c == '\n')
+                    return base + static_cast<std::size_t>(p - first) + 1;
+                if (c == '\r') {
+                    const std::size_t offset = base + static_cast<std::size_t>(p - first);
+                    const bool beforeLineFeed = p + 1 != last ? p[1] == '\n'
+                                                              : offset + 1 < size && document_->at(offset + 1) == '\n';
+                    if (beforeLineFeed)
+                        continue;
+                } else {
+                    w = advance(c, x);
+                }
             }
-            case Tab:
-                w = advance(c, x);
-                break;
-            default:
-                w = widths_->advance[c];
-                break;
+            const double after = x + w;
+            // Spaces hang at the end of the line and never overflow it; the
+            // line's first character always fits.
+            if (after > width && c != ' ' && p != lineFirst) [[unlikely]] {
+                const std::size_t offset = base + static_cast<std::size_t>(p - first);
+                return breakAfter > start ? breakAfter : offset;
             }
-            if (x + w > width_ && at > start)
-                return breakAfter > start ? breakAfter : at;
-            x += w;
-            if (kKinds[c] == Hyphen)
-                breakAfter = at + 1;
+            x = after;
+            // Without a branch: whether a space or hyphen comes next is what
+            // a processor cannot foresee in prose.
+            const std::size_t keep = static_cast<std::size_t>(kBreakAfter[c]) - 1; // all ones unless breakable
+            breakAfter = (breakAfter & keep) | ((base + static_cast<std::size_t>(p - first) + 1) & ~keep);
         }
+        at = base + span.size();
     }
     return npos;
 }

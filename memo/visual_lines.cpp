@@ -38,8 +38,7 @@ std::optional<VisualLines::Place> VisualLines::locate(std::size_t offset) const
     if (after == runs_.begin())
         return std::nullopt;
     const auto run = std::prev(after);
-    const auto in = std::prev(std::upper_bound(run->begin(), run->end(), offset));
-    return Place{static_cast<std::size_t>(run - runs_.begin()), static_cast<std::size_t>(in - run->begin())};
+    return Place{static_cast<std::size_t>(run - runs_.begin()), run->upperBound(offset) - 1};
 }
 
 bool VisualLines::isKept(std::size_t start) const
@@ -51,7 +50,8 @@ bool VisualLines::isKept(std::size_t start) const
 std::size_t VisualLines::hardLineStart(std::size_t offset) const
 {
     for (std::size_t at = offset; at > 0 && offset - at < kNearLineStart;) {
-        const std::string_view span = document_.spanBefore(at);
+        std::string_view span = document_.spanBefore(at);
+        span = span.substr(span.size() - std::min(span.size(), kNearLineStart - (offset - at)));
         const std::size_t lf = span.rfind('\n');
         if (lf != std::string_view::npos)
             return at - span.size() + lf + 1;
@@ -80,10 +80,9 @@ std::size_t VisualLines::extend(std::size_t run, std::size_t offset)
             return start;
         if (run + 1 < runs_.size() && runs_[run + 1].front() == next) {
             // Wrapping has reached the next run: they become one.
-            Run& following = runs_[run + 1];
-            starts.insert(starts.end(), following.begin(), following.end());
+            starts.append(std::move(runs_[run + 1]));
             runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(run + 1));
-            return *std::prev(std::upper_bound(starts.begin(), starts.end(), offset));
+            return starts[starts.upperBound(offset) - 1];
         }
         starts.push_back(next);
         if (next > offset)
@@ -97,7 +96,7 @@ std::size_t VisualLines::startOf(std::size_t offset)
     auto place = locate(offset);
     if (!place || runs_[place->run][place->index] < lineStart) {
         const std::size_t at = place ? place->run + 1 : 0;
-        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), Run{lineStart});
+        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), Run(lineStart));
         place = Place{at, 0};
     } else if (place->index + 1 < runs_[place->run].size()) {
         return runs_[place->run][place->index];
@@ -170,12 +169,25 @@ std::size_t VisualLines::offsetAt(std::size_t start, double x)
 
 void VisualLines::forget(std::size_t from, std::size_t to)
 {
+    std::vector<Run> kept;
+    kept.reserve(runs_.size() + 1);
     for (Run& run : runs_) {
-        const auto first = std::lower_bound(run.begin(), run.end(), from);
-        const auto last = std::lower_bound(first, run.end(), to);
-        run.erase(first, last);
+        const std::size_t first = run.lowerBound(from);
+        const std::size_t last = run.lowerBound(to);
+        if (first < last) {
+            // What follows the gap is no longer known to follow what is
+            // before it: a run of its own.
+            Run after = run.splitOff(last);
+            run.splitOff(first);
+            if (!run.empty())
+                kept.push_back(std::move(run));
+            if (!after.empty())
+                kept.push_back(std::move(after));
+        } else {
+            kept.push_back(std::move(run));
+        }
     }
-    std::erase_if(runs_, [](const Run& run) { return run.empty(); });
+    runs_ = std::move(kept);
 }
 
 void VisualLines::changed(const Change& change)
@@ -199,18 +211,14 @@ void VisualLines::changed(const Change& change)
     kept.reserve(runs_.size() + 1);
     std::size_t restartRun = npos;
     for (Run& run : runs_) {
-        const auto leftEnd = restart == npos ? run.begin() : std::upper_bound(run.begin(), run.end(), restart);
-        const auto rightBegin = std::lower_bound(leftEnd, run.end(), oldEnd);
-        Run right;
-        if (rightBegin == run.begin()) {
-            right = std::move(run);
-            run.clear();
-        } else {
-            right.assign(rightBegin, run.end());
-            run.erase(leftEnd, run.end());
-        }
-        for (std::size_t& start : right)
-            start = start - change.removed + change.inserted;
+        const std::size_t leftEnd = restart == npos ? 0 : run.upperBound(restart);
+        Run right = run.splitOff(std::max(leftEnd, run.lowerBound(oldEnd)));
+        run.splitOff(leftEnd);
+        right.shift(change.removed, change.inserted);
+        // Removing from offset 0 brings the first start after the removal
+        // to 0, which is kept on the left already.
+        if (!right.empty() && restart != npos && right.front() <= restart)
+            right.erasePrefix(1);
         if (!run.empty()) {
             if (run.back() == restart)
                 restartRun = kept.size();
@@ -226,7 +234,7 @@ void VisualLines::changed(const Change& change)
     // too: after an LF that follows the changed characters.
     const std::size_t nextHardStart = newEnd < document_.size() ? hardLineStartFrom(newEnd + 1) : npos;
     std::size_t met = npos;
-    Run found;
+    std::vector<std::size_t> found;
     if (restartRun != npos) {
         int linesAfter = 0;
         for (std::size_t start = restart;;) {
@@ -249,11 +257,12 @@ void VisualLines::changed(const Change& change)
     if (restartRun != npos) {
         const auto place = locate(restart);
         Run& starts = runs_[place->run];
-        starts.insert(starts.end(), found.begin(), found.end());
+        for (const std::size_t start : found)
+            starts.push_back(start);
         if (met != npos) {
             const std::size_t following = place->run + 1;
             if (following < runs_.size() && runs_[following].front() == met) {
-                starts.insert(starts.end(), runs_[following].begin(), runs_[following].end());
+                starts.append(std::move(runs_[following]));
                 runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(following));
             } else {
                 starts.push_back(met);

@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "line_wrap.h"
+#include "start_run.h"
 
 #include <array>
 #include <cstddef>
@@ -72,7 +73,7 @@ private:
     // Runs of consecutive visual line starts, in order, apart from each
     // other; each begins at a hard line start, so that every start kept has
     // the one before it kept too, back to its hard line's start.
-    using Run = std::vector<std::size_t>;
+    using Run = StartRun;
     struct Place {
         std::size_t run;
         std::size_t index;

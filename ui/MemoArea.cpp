@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QInputMethod>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,11 +27,20 @@ constexpr int kMargin = 4;
 // Tab stops as far apart as in Qt's text areas.
 constexpr double kTabStop = 80;
 
-// The X11 primary selection: whoever asks gets the area's selection as it is
-// then, as the X selection's owner answers, with nothing copied beforehand.
+// The X11 primary selection: whoever asks gets the characters that were
+// selected, read from the area while its text is unchanged and copied only
+// before it changes, so that selecting a large text copies nothing.
 class PrimarySelection : public QMimeData {
 public:
-    explicit PrimarySelection(const MemoArea* area) : area_(area) {}
+    PrimarySelection(const MemoArea* area, std::size_t from, std::size_t to) : area_(area), from_(from), to_(to) {}
+
+    // Copies the offered characters, before the text changes.
+    void keep()
+    {
+        if (!kept_ && !area_.isNull())
+            bytes_ = area_->document().slice(from_, to_ - from_);
+        kept_ = true;
+    }
 
     QStringList formats() const override { return {QStringLiteral("text/plain")}; }
     bool hasFormat(const QString& type) const override { return type == u"text/plain"; }
@@ -38,13 +48,19 @@ public:
 protected:
     QVariant retrieveData(const QString& type, QMetaType) const override
     {
-        if (type != u"text/plain" || area_.isNull())
+        if (type != u"text/plain")
             return {};
-        return area_->selectedText();
+        if (kept_ || area_.isNull())
+            return charcount::ui::toShownText(bytes_);
+        return area_->shownText(from_, to_);
     }
 
 private:
     QPointer<const MemoArea> area_;
+    std::size_t from_;
+    std::size_t to_;
+    bool kept_ = false;
+    charcount::Text bytes_;
 };
 
 std::size_t moved(std::size_t offset, const Change& change)
@@ -130,6 +146,7 @@ std::size_t MemoArea::settled(std::size_t offset) const
 
 void MemoArea::edit(std::size_t from, std::size_t to, const charcount::Text& text, EditKind kind)
 {
+    keepPrimarySelection();
     document_.replace(from, to - from, text, kind);
     moveCaret(from + text.size(), false);
 }
@@ -148,6 +165,7 @@ void MemoArea::replace(std::size_t from, std::size_t to, QStringView text)
 
 void MemoArea::load(charcount::Text text)
 {
+    keepPrimarySelection();
     document_.load(std::move(text));
     lines_->reset(widths_, textWidth());
     top_ = 0;
@@ -158,12 +176,14 @@ void MemoArea::load(charcount::Text text)
 
 void MemoArea::undo()
 {
+    keepPrimarySelection();
     if (document_.canUndo())
         moveCaret(document_.undo(), false);
 }
 
 void MemoArea::redo()
 {
+    keepPrimarySelection();
     if (document_.canRedo())
         moveCaret(document_.redo(), false);
 }
@@ -206,8 +226,18 @@ void MemoArea::insertFromMime(const QMimeData* mime)
 void MemoArea::offerPrimarySelection()
 {
     QClipboard* clipboard = QApplication::clipboard();
-    if (hasSelection() && clipboard->supportsSelection())
-        clipboard->setMimeData(new PrimarySelection(this), QClipboard::Selection);
+    if (!hasSelection() || !clipboard->supportsSelection())
+        return;
+    auto* offered = new PrimarySelection(this, selectionStart(), selectionEnd());
+    clipboard->setMimeData(offered, QClipboard::Selection);
+    primary_ = offered;
+}
+
+void MemoArea::keepPrimarySelection()
+{
+    if (!primary_.isNull())
+        static_cast<PrimarySelection*>(primary_.data())->keep();
+    primary_.clear();
 }
 
 // Caret and selection ---------------------------------------------------
@@ -235,11 +265,19 @@ void MemoArea::selectAll()
     offerPrimarySelection();
 }
 
+std::size_t MemoArea::caretLine()
+{
+    const std::size_t line = lines_->startOf(caret_);
+    return caretAtLineEnd_ && line == caret_ && line > 0 ? lines_->previous(line) : line;
+}
+
 void MemoArea::moveCaret(std::size_t offset, bool select, bool keepGoal)
 {
+    caretAtLineEnd_ = false;
     caret_ = settled(offset);
     if (!select)
         anchor_ = caret_;
+
     if (!keepGoal)
         goalX_ = -1;
     ensureCaretVisible();
@@ -251,6 +289,9 @@ void MemoArea::caretChanged()
     updateCaretRect();
     restartBlink();
     viewport()->update();
+    // An input method places its window at the caret.
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     emit caretMoved();
 }
 
@@ -330,7 +371,7 @@ void MemoArea::clampTop()
 
 void MemoArea::ensureCaretVisible()
 {
-    const std::size_t line = lines_->startOf(caret_);
+    const std::size_t line = caretLine();
     if (line <= top_) {
         top_ = line;
         return;
@@ -363,7 +404,7 @@ void MemoArea::changeEvent(QEvent* event)
 void MemoArea::updateCaretRect()
 {
     caretRect_ = QRect();
-    const std::size_t line = lines_->startOf(caret_);
+    const std::size_t line = caretLine();
     std::size_t start = top_;
     for (int y = kMargin; y < viewport()->height(); y += lineHeight_) {
         if (start == line) {

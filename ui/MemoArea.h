@@ -8,7 +8,9 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QMimeData>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -17,7 +19,6 @@
 #include <utility>
 
 class QMenu;
-class QMimeData;
 
 // An editable multi-line text area of our own over a memo::Document: the
 // text stays Windows-1251 bytes, and only the lines on screen are laid out
@@ -129,6 +130,7 @@ private:
     int fullLines() const;
 
     std::size_t settled(std::size_t offset) const;
+    std::size_t caretLine();
     void moveCaret(std::size_t offset, bool select, bool keepGoal = false);
     void caretChanged();
     void updateCaretRect();
@@ -146,6 +148,7 @@ private:
     std::pair<std::size_t, std::size_t> lineAround(std::size_t offset) const;
     void selectByUnit(std::size_t offset);
     void offerPrimarySelection();
+    void keepPrimarySelection();
 
     bool moveByKey(QKeyEvent* event);
     bool editByKey(QKeyEvent* event);
@@ -168,6 +171,9 @@ private:
     // The x the caret keeps while Up, Down, PgUp and PgDn move it; negative
     // when it is the caret's own.
     double goalX_ = -1;
+    // A caret at a break inside a word, put there by End, stands at the end
+    // of the line the break ends rather than at the start of the next.
+    bool caretAtLineEnd_ = false;
     QRect caretRect_;
     bool caretOn_ = false;
     QBasicTimer blink_;
@@ -186,4 +192,6 @@ private:
     QPoint doubleClickPoint_;
     int wheelRemainder_ = 0;
     std::size_t dropCaret_ = npos;
+    // The primary selection last offered, while the clipboard holds it.
+    QPointer<QMimeData> primary_;
 };

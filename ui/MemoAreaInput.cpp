@@ -161,8 +161,9 @@ void MemoArea::selectByUnit(std::size_t offset)
 std::size_t MemoArea::lineEndForCaret(std::size_t start)
 {
     const std::size_t end = lines_->contentEnd(start);
-    // At a soft break after a space the caret stays before that space, on
-    // the line it ends; the break's own offset is the next line's start.
+    // At a soft break after a space the caret stays before that space; at
+    // one inside a word it takes the break's own offset, the next line's
+    // start, shown at the end of this line.
     const std::size_t next = lines_->next(start);
     if (next != charcount::memo::VisualLines::npos && end == next && next > start
         && kindOf(document_.at(next - 1)) == Kind::Space)
@@ -202,7 +203,7 @@ bool MemoArea::moveByKey(QKeyEvent* event)
         return false;
     const bool select = event->matches(binding->select);
     const std::size_t size = document_.size();
-    const std::size_t line = lines_->startOf(caret_);
+    const std::size_t line = caretLine();
     // Up, Down and the page keys keep the column the caret had.
     auto onLine = [&](std::size_t target) {
         const double x = goalX_ >= 0 ? goalX_ : lines_->xOf(line, caret_);
@@ -243,9 +244,16 @@ bool MemoArea::moveByKey(QKeyEvent* event)
     case Move::LineStart:
         moveCaret(line, select);
         break;
-    case Move::LineEnd:
-        moveCaret(lineEndForCaret(line), select);
+    case Move::LineEnd: {
+        const std::size_t end = lineEndForCaret(line);
+        moveCaret(end, select);
+        if (end > line && end == lines_->next(line)) {
+            caretAtLineEnd_ = true;
+            ensureCaretVisible();
+            caretChanged();
+        }
         break;
+    }
     case Move::Start:
         moveCaret(0, select);
         break;
@@ -414,11 +422,16 @@ void MemoArea::mousePressEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     const std::size_t offset = pointOffset(point);
     if (event->button() == Qt::MiddleButton) {
+        // The primary selection is read before the caret moves, which may
+        // end this area's own selection.
         QClipboard* clipboard = QApplication::clipboard();
-        if (clipboard->supportsSelection()) {
-            moveCaret(offset, false);
-            insertFromMime(clipboard->mimeData(QClipboard::Selection));
-        }
+        if (!clipboard->supportsSelection())
+            return;
+        const QMimeData* mime = clipboard->mimeData(QClipboard::Selection);
+        const QString text = mime != nullptr && mime->hasText() ? mime->text() : QString();
+        moveCaret(offset, false);
+        if (!text.isEmpty())
+            insert(text);
         return;
     }
     if (event->button() != Qt::LeftButton)

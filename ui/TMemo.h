@@ -1,36 +1,25 @@
 #pragma once
 
-#include "core/text.h"
+#include "MemoArea.h"
 
-#include <QPlainTextEdit>
+#include "core/count.h"
+#include "core/text.h"
 
 #include <cstddef>
 #include <filesystem>
-#include <memory>
+#include <limits>
+#include <string_view>
 
 // The text area. Everything the program knows of it goes through this small
-// interface, so that its engine can be replaced by one that holds Text
-// directly. It holds only characters that have a Windows-1251 code: any
+// interface. It holds only characters that have a Windows-1251 code: any
 // other becomes '?' as it enters (typing, paste, drop, input method).
-class TMemo : public QPlainTextEdit {
+class TMemo : public MemoArea {
     Q_OBJECT
 public:
-    // The longest text the memo takes, in characters (128 MiB). A Count holds
-    // every count of it. The figure is set by what QPlainTextEdit costs in
-    // memory: about 7 bytes a character for ordinary lines, but 74 for a text
-    // of empty lines (a block each), so that even such a text at the capacity
-    // stays near 10 GB and loads on a 24 GiB machine.
-    static constexpr std::size_t Capacity = 128 * 1024 * 1024;
-
-    // The longest run of characters with no line-break opportunity (base64,
-    // a minified file, binary data) that the memo still wraps at word
-    // boundaries. Qt lays out each visual line of such a run by scanning to
-    // its end, so a run of n characters costs n squared over the line's
-    // width: 400 KB took 8.6 s, 5 MB over 5 minutes. While a line holds a
-    // longer run the whole memo wraps anywhere, which lays out in linear
-    // time; a text of runs just this long lays out in about 1.5 times the
-    // time of ordinary text (measured).
-    static constexpr int LongestWordWrappedRun = 1000;
+    // The longest text the memo takes, in characters: the longest a Count
+    // can count. The memo stores the text as it was loaded, one byte a
+    // character, so that this is a matter of memory alone.
+    static constexpr std::size_t Capacity = static_cast<std::size_t>(std::numeric_limits<charcount::Count>::max());
 
     // The memo's lines: loading them from a file replaces the whole text.
     class TLines {
@@ -38,8 +27,11 @@ public:
         explicit TLines(TMemo& memo) : memo_(memo) {}
 
         // Loads the file with the memo's capacity. When the file's text equals
-        // the memo's, the memo is untouched (cursor, selection, undo history);
-        // otherwise it replaces the whole content in one step that Ctrl+Z undoes.
+        // the memo's, the memo is untouched (caret, selection, undo history);
+        // otherwise it replaces the whole content in one step that Ctrl+Z
+        // undoes while the text it replaces is at most
+        // memo::Document::kUndoableLoad characters (a larger one is dropped
+        // with the undo history, so that loads never pile up texts).
         // Throws charcount::LoadError and leaves the memo as it was.
         void LoadFromFile(const std::filesystem::path& path);
 
@@ -52,18 +44,13 @@ public:
     // The whole text, every line break CR LF.
     charcount::Text Text() const;
 
+    // How many characters of the text equal `needle`, as
+    // charcount::countCharacter counts them, read in place from the stored
+    // text: nothing is copied.
+    charcount::Count CountCharacter(std::string_view needle) const;
+
     TLines& Lines() { return lines_; }
 
 private:
-    void ReplaceAll(const charcount::Text& text);
-    std::size_t TextLength() const;
-    void KeepWithinCodePage(int position, int charsAdded);
-    void WrapToFitRuns(int position, int charsAdded);
-
     TLines lines_{*this};
-    bool replacing_ = false;
-    // The lines that hold a run longer than LongestWordWrappedRun: each such
-    // block carries a mark that counts itself here. Shared with the marks,
-    // which the document deletes after the memo's members are gone.
-    std::shared_ptr<int> longRunLines_ = std::make_shared<int>(0);
 };

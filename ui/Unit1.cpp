@@ -10,7 +10,6 @@
 #include "TMemo.h"
 #include "TOpenDialog.h"
 
-#include "core/count.h"
 #include "core/result_line.h"
 
 #include <stdexcept>
@@ -74,7 +73,6 @@ void TForm1::Button1Click(TObject* /*Sender*/)
 void TForm1::Button2Click(TObject* /*Sender*/)
 {
     const BusyCursor busy;
-    const charcount::Text text = Memo1->Text();
     const charcount::Text needle = Edit1->Text();
-    Label1->SetCaption(charcount::resultLine(charcount::countCharacter(text, needle), needle));
+    Label1->SetCaption(charcount::resultLine(Memo1->CountCharacter(needle), needle));
 }

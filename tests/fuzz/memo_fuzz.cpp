@@ -253,12 +253,18 @@ void checkWrap(VisualLines& lines, const ReferenceWrap& reference, const std::st
     };
 
     switch (input.byte() % 4) {
-    case 0: { // the whole wrap, walked forward and back
-        std::vector<std::size_t> walked{0};
-        while (lines.next(walked.back()) != npos)
-            walked.push_back(lines.next(walked.back()));
-        check(walked == starts, "walking forward differs from the wrap");
-        for (std::size_t k = starts.size() - 1; k > 0; --k)
+    case 0: { // a stretch of the wrap, walked forward and back: the whole of a short text
+        constexpr std::size_t kStretch = 300;
+        const std::size_t from = index(input.below(text.size() + 1));
+        const std::size_t to = std::min(starts.size() - 1, from + kStretch);
+        std::size_t start = lines.startOf(starts[from]);
+        check(start == starts[from], "start of a line differs");
+        for (std::size_t k = from; k < to; ++k) {
+            start = lines.next(start);
+            check(start == starts[k + 1], "walking forward differs from the wrap");
+        }
+        check(to + 1 < starts.size() || lines.next(start) == npos, "the last line has a next");
+        for (std::size_t k = to; k > from; --k)
             check(lines.previous(starts[k]) == starts[k - 1], "walking back differs from the wrap");
         break;
     }

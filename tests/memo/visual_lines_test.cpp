@@ -221,6 +221,25 @@ INSTANTIATE_TEST_SUITE_P(VisualLines, Repair,
                     EditCase{"SpacesAtTheStart", 0, 0, "     "}, EditCase{"ReplaceAll", 0, 100000, "new\r\ntext"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The start after a line removed from the start comes to 0, which is kept
+// already: it must not be kept twice.
+TEST(VisualLines, RepairAfterRemovingFirstLinesMatchesAFreshWrap)
+{
+    Document document;
+    document.load(Text("aaaa bbbb cccc dddd eeee ffff"));
+    VisualLines lines(document, testWidths(), 5);
+    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    walk(lines);
+    while (document.size() > 5) {
+        document.replace(0, 5, "");
+        VisualLines fresh(document, testWidths(), 5);
+        const std::vector<std::size_t> expected = walk(fresh);
+        ASSERT_EQ(walk(lines), expected) << document.size() << " characters left";
+        for (std::size_t k = expected.size() - 1; k > 0; --k)
+            ASSERT_EQ(lines.previous(expected[k]), expected[k - 1]) << document.size() << " characters left";
+    }
+}
+
 TEST(VisualLines, RepairAfterEveryKeystrokeMatchesAFreshWrap)
 {
     std::string text = mixedText();

@@ -228,6 +228,26 @@ private slots:
         QVERIFY(area_->caretRect().top() > area_->characterRect(0).top());
     }
 
+    void endOfALineBrokenInsideAWordKeepsTheCaretOnThatLine()
+    {
+        area_->load(asText(QByteArray(2000, 'x')));
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        const std::size_t end = area_->caret();
+        QVERIFY(end > 0 && end < 2000);
+        // Shown after the line's last character, on the first line.
+        QCOMPARE(area_->caretRect().top(), area_->characterRect(0).top());
+        QCOMPARE(area_->caretRect().left(), area_->characterRect(end - 1).right() + 1);
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        QCOMPARE(area_->caret(), end);
+        QTest::keyClick(area_.get(), Qt::Key_Home);
+        QCOMPARE(area_->caret(), std::size_t{0});
+        // Right goes on past the next line's first character.
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        QTest::keyClick(area_.get(), Qt::Key_Right);
+        QCOMPARE(area_->caret(), end + 1);
+        QVERIFY(area_->caretRect().top() > area_->characterRect(0).top());
+    }
+
     void ctrlAndPageKeysMoveTheViewWithTheCaret()
     {
         area_->load(asText(numberedLines(200)));
@@ -491,6 +511,43 @@ private slots:
         QCOMPARE(bytes(*area_), QByteArray("ab"));
     }
 
+    void draggingTheSelectionMovesItAndCopiesItWithCtrl_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("move") << int(Qt::NoModifier) << QByteArray("one threetwo ");
+        QTest::newRow("copy with Ctrl") << int(Qt::ControlModifier) << QByteArray("one two threetwo ");
+    }
+    void draggingTheSelectionMovesItAndCopiesItWithCtrl()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs a drag and drop of a window system (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
+        QFETCH(int, modifiers);
+        QFETCH(QByteArray, text);
+        area_->load(asText("one two three"));
+        area_->setSelection(4, 8);
+        QWidget* viewport = area_->viewport();
+        const QPoint o = -viewport->pos();
+        const QPoint from = area_->characterRect(5).center() + o;
+        const QPoint to = viewport->mapTo(area_->window(), area_->characterRect(13).center() + o);
+        QWindow* window = area_->window()->windowHandle();
+        // The drag runs its own event loop from the move that starts it.
+        const auto keys = Qt::KeyboardModifiers(modifiers);
+        QTimer::singleShot(50, this, [&] {
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to + QPoint(1, 0));
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to);
+            QTest::mouseRelease(window, Qt::LeftButton, keys, to);
+        });
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(30, 0), viewport->mapToGlobal(from + QPoint(30, 0)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        QTRY_COMPARE(bytes(*area_), text);
+        // Undone in one step.
+        area_->undo();
+        QCOMPARE(bytes(*area_), QByteArray("one two three"));
+    }
+
     void aDropWithoutTextIsRefused()
     {
         area_->load(asText("ab"));
@@ -586,6 +643,33 @@ private slots:
         const QRect caret = area_->caretRect().translated(-area_->viewport()->pos());
         for (const QRect& painted : spy.painted)
             QCOMPARE(painted, caret);
+    }
+
+    void theSelectionIsOfferedAsPrimaryAndAMiddleClickPastesIt()
+    {
+        if (!QApplication::clipboard()->supportsSelection())
+            QSKIP("needs a primary selection (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
+        area_->load(asText("one \xE0\r\ntwo"));
+        QTest::keyClick(area_.get(), Qt::Key_End);
+        QTest::keyClick(area_.get(), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("\u0430"));
+        QTest::keyClick(area_.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("one \u0430\ntwo"));
+
+        // Pasted where the middle button is pressed, the selection staying.
+        const QPoint end = area_->characterRect(11).center() - area_->viewport()->pos();
+        QTest::mouseClick(area_->viewport(), Qt::MiddleButton, {}, end);
+        QCOMPARE(bytes(*area_), QByteArray("one \xE0\r\ntwoone \xE0\r\ntwo"));
+        // What was offered stays offered, the text having changed since.
+        QTest::mouseClick(area_->viewport(), Qt::MiddleButton, {}, QPoint(1, 1));
+        QCOMPARE(bytes(*area_), QByteArray("one \xE0\r\ntwoone \xE0\r\ntwoone \xE0\r\ntwo"));
+
+        // A primary selection with no text pastes nothing.
+        QApplication::clipboard()->setMimeData(withoutText(), QClipboard::Selection);
+        QTest::mouseClick(area_->viewport(), Qt::MiddleButton, {}, end);
+        QApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
+        QTest::mouseClick(area_->viewport(), Qt::MiddleButton, {}, end);
+        QCOMPARE(bytes(*area_), QByteArray("one \xE0\r\ntwoone \xE0\r\ntwoone \xE0\r\ntwo"));
     }
 
 private:

@@ -12,13 +12,22 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
-#include <QTextCursor>
 
 #include <string>
 
 using charcount::Text;
 
 namespace {
+
+// Under AddressSanitizer a failed allocation ends the process, and memory
+// is scarcer: the largest texts cannot be tried there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 Text asText(const QByteArray& b)
 {
@@ -68,10 +77,42 @@ private slots:
 
     void isEditableWrapsAtItsWidthAndHasNoScrollBars()
     {
-        QVERIFY(!memo_->isReadOnly());
-        QCOMPARE(memo_->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(memo_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(memo_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        // One hard line of words, wider than the memo: it goes on below,
+        // every character within the width.
+        typeText(memo_.get(), QString::fromLatin1(runs(200, 7, ' ')));
+        QCOMPARE(memo_->caret(), memo_->document().size());
+        QVERIFY(memo_->viewport()->geometry().contains(memo_->caretRect()));
+        QTest::keyClick(memo_.get(), Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(memo_->characterRect(0).top() < memo_->characterRect(200).top());
+        for (std::size_t offset : {std::size_t{0}, std::size_t{100}, std::size_t{200}})
+            QVERIFY(memo_->viewport()->geometry().contains(memo_->characterRect(offset)));
+    }
+
+    void aRunLongerThanALineWrapsAtTheLastCharacterThatFits()
+    {
+        // A run with no break opportunity at all (base64, binary data): every
+        // line but the last is full, none wider than the memo.
+        TempFiles files;
+        memo_->Lines().LoadFromFile(files.write(QStringLiteral("run.bin"), runs(1, 100'000)));
+        const int right = memo_->viewport()->geometry().right();
+        std::size_t lineStart = 0;
+        int lines = 1;
+        for (std::size_t offset = 1; offset < 2000; ++offset) {
+            const QRect character = memo_->characterRect(offset);
+            if (character.isNull())
+                break;
+            QVERIFY(character.right() <= right);
+            if (character.top() != memo_->characterRect(lineStart).top()) {
+                // The first character of the line did not fit on the one before.
+                const QRect previous = memo_->characterRect(offset - 1);
+                QVERIFY(previous.right() + character.width() > right - 4);
+                lineStart = offset;
+                ++lines;
+            }
+        }
+        QVERIFY(lines > 3);
     }
 
     void enterAndShiftEnterBothInsertAnOrdinaryLineBreak()
@@ -101,11 +142,12 @@ private slots:
         // What is shown is what is counted.
         const QString shown = charcount::ui::toQString(asText(text));
         typeText(memo_.get(), typed);
-        QCOMPARE(memo_->document()->toRawText(), shown);
+        QCOMPARE(memo_->shownText(0, memo_->document().size()), shown);
         QCOMPARE(asBytes(memo_->Text()), text);
-        memo_->clear();
+        memo_->selectAll();
+        memo_->deleteSelection();
         commitFromInputMethod(memo_.get(), typed);
-        QCOMPARE(memo_->document()->toRawText(), shown);
+        QCOMPARE(memo_->shownText(0, memo_->document().size()), shown);
     }
 
     void pastedCharactersWithoutACodeBecomeQuestionMarksAndLineSeparatorsBreaks()
@@ -114,8 +156,7 @@ private slots:
         memo_->paste();
         QCOMPARE(asBytes(memo_->Text()), QByteArray("\xE0\r\n?\xA0z\r\nq"));
         // What is shown is what is counted.
-        QCOMPARE(memo_->document()->toRawText(),
-                 QStringLiteral("\u0430\u2029?\u00A0z\u2029q"));
+        QCOMPARE(memo_->shownText(0, memo_->document().size()), QStringLiteral("\u0430\n?\u00A0z\nq"));
     }
 
     void aPasteWithReplacementsIsUndoneInOneStep()
@@ -130,7 +171,7 @@ private slots:
 
     void textHasCrLfForEveryLineBreakAndKeepsNoBreakSpaces()
     {
-        memo_->setPlainText(QStringLiteral("a\u00A0b\n\nc\n"));
+        memo_->insert(QStringLiteral("a\u00A0b\n\nc\n"));
         QCOMPARE(asBytes(memo_->Text()), QByteArray("a\xA0" "b\r\n\r\nc\r\n"));
     }
 
@@ -143,8 +184,8 @@ private slots:
         QByteArray expected = all;
         expected.replace("\n\x0B\x0C\r", "\r\n\x0B\x0C\r\n");
         QCOMPARE(asBytes(memo_->Text()), expected);
-        QCOMPARE(memo_->document()->toRawText(),
-                 charcount::ui::toQString(asText(expected)).replace(QStringLiteral("\r\n"), QChar(QChar::ParagraphSeparator)));
+        QCOMPARE(memo_->shownText(0, memo_->document().size()),
+                 charcount::ui::toQString(asText(expected)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
     void loadNormalisesLineBreaksAndStopsAtTheFirstZeroByte_data()
@@ -165,29 +206,36 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, text);
         TempFiles files;
-        memo_->setPlainText(QStringLiteral("old"));
+        memo_->insert(QStringLiteral("old"));
         memo_->Lines().LoadFromFile(files.write(QStringLiteral("f.txt"), file));
         QCOMPARE(asBytes(memo_->Text()), text);
     }
 
-    void loadOfTheSameTextLeavesCursorSelectionUndoAndModifiedStateAlone()
+    void loadOfTheSameTextLeavesCaretSelectionViewAndUndoAlone()
     {
         TempFiles files;
-        const auto path = files.write(QStringLiteral("same.txt"), QByteArray("one\ntwo\n"));
+        QByteArray lines;
+        for (int i = 0; i < 100; ++i)
+            lines += "line\n";
+        const auto path = files.write(QStringLiteral("same.txt"), lines);
         memo_->Lines().LoadFromFile(path);
-        QTextCursor cursor = memo_->textCursor();
-        cursor.setPosition(2);
-        cursor.setPosition(6, QTextCursor::KeepAnchor);
-        memo_->setTextCursor(cursor);
-        memo_->document()->setModified(false);
-        const int undoSteps = memo_->document()->availableUndoSteps();
+        QTest::keyClick(memo_.get(), Qt::Key_End, Qt::ControlModifier);
+        memo_->setSelection(2, 500);
+        const std::size_t top = memo_->topOffset();
+        QVERIFY(top > 0);
+        int changes = 0;
+        connect(memo_.get(), &MemoArea::contentsChanged, this, [&] { ++changes; });
 
         memo_->Lines().LoadFromFile(path);
 
-        QCOMPARE(memo_->textCursor().anchor(), 2);
-        QCOMPARE(memo_->textCursor().position(), 6);
-        QVERIFY(!memo_->document()->isModified());
-        QCOMPARE(memo_->document()->availableUndoSteps(), undoSteps);
+        QCOMPARE(changes, 0);
+        QCOMPARE(memo_->anchor(), std::size_t{2});
+        QCOMPARE(memo_->caret(), std::size_t{500});
+        QCOMPARE(memo_->topOffset(), top);
+        // One step to undo, the first load: the second added none.
+        memo_->undo();
+        QCOMPARE(asBytes(memo_->Text()), QByteArray());
+        QVERIFY(!memo_->document().canUndo());
     }
 
     void loadOverTypedTextIsUndoneInOneStep()
@@ -198,7 +246,7 @@ private slots:
         QTest::keyClicks(memo_.get(), QStringLiteral("more"));
         memo_->Lines().LoadFromFile(files.write(QStringLiteral("new.txt"), QByteArray("loaded")));
         QCOMPARE(asBytes(memo_->Text()), QByteArray("loaded"));
-        QCOMPARE(memo_->textCursor().position(), 0);
+        QCOMPARE(memo_->caret(), std::size_t{0});
         QTest::keyClick(memo_.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(asBytes(memo_->Text()), QByteArray("typed\r\nmore"));
     }
@@ -206,7 +254,7 @@ private slots:
     void aFailedLoadLeavesTheMemoAsItWasAndRestoresThePointer()
     {
         TempFiles files;
-        memo_->setPlainText(QStringLiteral("kept"));
+        memo_->insert(QStringLiteral("kept"));
         const auto missing = files.missing(QStringLiteral("nope.txt"));
         try {
             memo_->Lines().LoadFromFile(missing);
@@ -220,103 +268,44 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    void theCapacityIsTheLongestTextACountCounts()
+    {
+        QCOMPARE(TMemo::Capacity, std::size_t{2147483647});
+    }
+
     void aTextOverTheCapacityIsRefusedAndTheMemoKeepsItsText()
     {
+        if (kAddressSanitizer)
+            QSKIP("a text at the capacity takes 2 GiB and more, beyond what the sanitizer leaves");
         // Every LF becomes two characters: half the capacity and one more LF
-        // make a text one pair over it.
+        // make a text one over it.
         TempFiles files;
         const auto path = files.write(QStringLiteral("big.txt"),
                                       QByteArray(static_cast<qsizetype>(TMemo::Capacity / 2 + 1), '\n'));
-        memo_->setPlainText(QStringLiteral("kept"));
-        QVERIFY_THROWS_EXCEPTION(charcount::LoadError, memo_->Lines().LoadFromFile(path));
+        memo_->insert(QStringLiteral("kept"));
         try {
             memo_->Lines().LoadFromFile(path);
+            QFAIL("a text over the capacity loaded");
         } catch (const charcount::LoadError& error) {
             QCOMPARE(QString::fromLocal8Bit(error.what()), QStringLiteral("Text exceeds memo capacity"));
         }
         QCOMPARE(asBytes(memo_->Text()), QByteArray("kept"));
     }
 
-    void wrapsAnywhereOnlyWhileALineHoldsALongUnbrokenRun_data()
+    void theCountReadsTheTextWhereverItCameFrom()
     {
-        constexpr int limit = TMemo::LongestWordWrappedRun;
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QTextOption::WrapMode>("mode");
-        constexpr auto atWords = QTextOption::WrapAtWordBoundaryOrAnywhere;
-        constexpr auto anywhere = QTextOption::WrapAnywhere;
-        QTest::newRow("one long line of words") << runs(4000, 7, ' ') << atWords;
-        QTest::newRow("a run as long as the limit") << runs(1, limit) << atWords;
-        QTest::newRow("a run one longer") << runs(1, limit + 1) << anywhere;
-        // A break opportunity follows the space: a run and its space are one piece.
-        QTest::newRow("runs of the limit with their spaces") << runs(5, limit - 1, ' ') << atWords;
-        QTest::newRow("runs one longer with their spaces") << runs(5, limit, ' ') << anywhere;
-        QTest::newRow("runs joined by hyphens") << runs(5, limit / 2, '-') << atWords;
-        QTest::newRow("runs joined by no-break spaces") << runs(3, limit / 2, '\xA0') << anywhere;
-        QTest::newRow("runs on lines of their own") << runs(5, limit, '\n') << atWords;
-        QTest::newRow("a run among lines of words")
-            << runs(30, 9, ' ') + "\r\n" + runs(1, limit + 1) + "\r\n" + runs(30, 9, ' ') << anywhere;
-        QTest::newRow("a run of Cyrillic letters") << QByteArray(limit + 1, '\xE0') << anywhere;
-        QTest::newRow("a run of digits") << QByteArray(limit + 1, '7') << anywhere;
-    }
-    void wrapsAnywhereOnlyWhileALineHoldsALongUnbrokenRun()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QTextOption::WrapMode, mode);
         TempFiles files;
-        memo_->Lines().LoadFromFile(files.write(QStringLiteral("f.txt"), file));
-        QCOMPARE(memo_->wordWrapMode(), mode);
-        // And wrapping at word boundaries again once the memo holds ordinary text.
-        memo_->Lines().LoadFromFile(files.write(QStringLiteral("g.txt"), QByteArray("plain words")));
-        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-    }
-
-    void editsAndUndoChooseTheWrapAsALongRunComesAndGoes()
-    {
-        const QString run = charcount::ui::toQString(asText(runs(1, TMemo::LongestWordWrappedRun + 2)));
-        QTest::keyClicks(memo_.get(), QStringLiteral("some words "));
-        QApplication::clipboard()->setText(run);
+        memo_->Lines().LoadFromFile(files.write(QStringLiteral("a.txt"), QByteArray("\xE0\xE0x\n\xE0")));
+        QTest::keyClick(memo_.get(), Qt::Key_End, Qt::ControlModifier);
+        typeText(memo_.get(), QStringLiteral("\u0430y\u0430"));
+        memo_->setCaret(1);
+        QApplication::clipboard()->setText(QStringLiteral("\u0430\u0430"));
         memo_->paste();
-        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAnywhere);
-
-        // A line break in its middle leaves two runs within the limit.
-        QTextCursor cursor = memo_->textCursor();
-        cursor.setPosition(11 + run.size() / 2);
-        memo_->setTextCursor(cursor);
-        QTest::keyClick(memo_.get(), Qt::Key_Return);
-        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-        QTest::keyClick(memo_.get(), Qt::Key_Backspace);
-        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAnywhere);
-
-        // Removing the run's line, and undoing that.
-        QTest::keyClick(memo_.get(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(memo_.get(), Qt::Key_Delete);
-        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-        memo_->undo();
-        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAnywhere);
-        memo_->redo();
-        QCOMPARE(memo_->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-    }
-
-    void aLongRunIsNeverLaidOutWrappingAtWordBoundaries()
-    {
-        // Laid out at word boundaries, 400 KB of one run took 8.6 s and 5 MB
-        // over 5 minutes. The document's layout lays a change out right after
-        // the document reports it, so the wrap in effect when a later
-        // receiver hears of the change is the one the change is laid out with.
-        constexpr int length = 100'000;
-        const QByteArray run = runs(1, length);
-        QList<QTextOption::WrapMode> modes;
-        connect(memo_->document(), &QTextDocument::contentsChange, memo_.get(), [&] {
-            if (memo_->document()->characterCount() > length)
-                modes.push_back(memo_->wordWrapMode());
-        });
-        TempFiles files;
-        memo_->Lines().LoadFromFile(files.write(QStringLiteral("run.bin"), run));
-        memo_->clear();
-        QApplication::clipboard()->setText(charcount::ui::toQString(asText(run)));
-        memo_->paste();
-        QTest::keyClicks(memo_.get(), QStringLiteral("y"));
-        QCOMPARE(modes, QList<QTextOption::WrapMode>(3, QTextOption::WrapAnywhere));
+        QCOMPARE(asBytes(memo_->Text()), QByteArray("\xE0\xE0\xE0\xE0x\r\n\xE0\xE0y\xE0"));
+        QCOMPARE(memo_->CountCharacter("\xE0"), 7);
+        QCOMPARE(memo_->CountCharacter("\r"), 1);
+        QCOMPARE(memo_->CountCharacter("\xE0\xE0"), 0);
+        QCOMPARE(memo_->CountCharacter(""), 0);
     }
 
 private:

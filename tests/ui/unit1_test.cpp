@@ -19,7 +19,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTextDocument>
 
 #include <sys/resource.h>
 
@@ -285,7 +284,7 @@ private slots:
         const auto path = files.write(QStringLiteral("text.txt"), QByteArray("a\nb\r\nc\x00tail", 11));
         bool busyWhileChoosing = true;
         std::optional<Qt::CursorShape> whileLoading;
-        connect(form_->Memo1->document(), &QTextDocument::contentsChange, this, [&] {
+        connect(form_->Memo1, &MemoArea::contentsChanged, this, [&] {
             if (const QCursor* cursor = QApplication::overrideCursor())
                 whileLoading = cursor->shape();
         });
@@ -377,36 +376,28 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
-    void memoryExhaustedWhileCountingIsShownAndLeavesTheLabelAsItWas()
+    void theCountNeedsNoCopyOfTheText()
     {
-        if (kAddressSanitizer)
-            QSKIP("AddressSanitizer ends the process when memory runs out instead of throwing");
+        // It reads the memo's text in place: with no room left for a copy of
+        // the text, the press still counts.
         TempFiles files;
-        // Ordinary lines: one unbroken line of this length would take Qt's
-        // text layout minutes.
         const QByteArray line = QByteArray(98, 'x') + "\r\n";
         const qsizetype size = 24 * 1024 * 1024 / line.size() * line.size();
         form_->Memo1->Lines().LoadFromFile(files.write(QStringLiteral("large.txt"), line.repeated(size / line.size())));
         typeText(form_->Edit1, QStringLiteral("x"));
-        form_->Label1->SetCaption(Text("before"));
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
         const ModalCloser closer;
-        {
-            // Room for the box, not for a copy of the text.
+        if (!kAddressSanitizer) {
             rlimit tight = saved;
             tight.rlim_cur = static_cast<rlim_t>(currentAddressSpace() + size / 2);
             QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
-            form_->Button2->click();
-            QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
         }
-        QCOMPARE(closer.boxes.size(), std::size_t{1});
-        QCOMPARE(closer.boxes[0].text, QStringLiteral("Out of memory."));
-        QCOMPARE(form_->Label1->text(), QStringLiteral("before"));
-        QVERIFY(QApplication::overrideCursor() == nullptr);
-        // With memory back, the same press counts.
         form_->Button2->click();
+        QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+        QVERIFY(closer.boxes.empty());
         QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(static_cast<int>(size / line.size() * 98), "x"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void whenTheWindowIsSmallerThanItsControlsScrollBarsAppear()

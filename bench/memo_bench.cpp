@@ -1,0 +1,297 @@
+// The text area's model on large texts, against the core on the same bytes in
+// the same rounds: a load with the count and the first screen of lines
+// against the core's load and count; the count over the stored spans against
+// the core's count; the peak memory of a load against the text; one keystroke
+// and the repair of the wrap on large texts against the same on a 1 KB text;
+// and the first wrap of a 100 MB line of words.
+#include "rounds.h"
+#include "text_files.h"
+
+#include "core/count.h"
+#include "core/load_text_file.h"
+#include "memo/document.h"
+#include "memo/visual_lines.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using charcount::Text;
+using charcount::memo::CharWidths;
+using charcount::memo::Document;
+using charcount::memo::EditKind;
+using charcount::memo::VisualLines;
+
+constexpr char kNeedle[] = "\xE0"; // the small Cyrillic a
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kMB = 1'000'000;
+constexpr std::size_t kGiB = std::size_t{1} << 30;
+constexpr double kLineWidth = 600; // about 80 characters
+constexpr int kScreenLines = 40;
+
+// Advances like a proportional font's at 10 points.
+CharWidths fontLikeWidths()
+{
+    CharWidths widths;
+    for (std::size_t c = 0; c < widths.advance.size(); ++c)
+        widths.advance[c] = c == ' ' ? 4 : c >= 0xC0 ? 8 : 7;
+    widths.tabStop = 56;
+    return widths;
+}
+
+// The count as the text area does it: the core's count over each stored span,
+// summed, refusing a text whose count might not fit.
+charcount::Count countStored(const Document& document)
+{
+    if (document.size() > static_cast<std::size_t>(std::numeric_limits<charcount::Count>::max()))
+        throw std::length_error("Text is too long to count");
+    charcount::Count count = 0;
+    document.forEachSpan([&](std::string_view span) { count += charcount::countCharacter(span, kNeedle); });
+    return count;
+}
+
+void showFirstScreen(VisualLines& lines)
+{
+    std::size_t start = lines.startOf(0);
+    for (int n = 0; n < kScreenLines && start != VisualLines::npos; ++n)
+        start = lines.next(start);
+}
+
+std::string emptyLines(std::size_t size)
+{
+    std::string text;
+    text.reserve(size);
+    while (text.size() + 2 <= size)
+        text += "\r\n";
+    return text;
+}
+
+void verdict(const char* what, double ratio, double goal)
+{
+    std::printf("  %s: %.2fx (goal: at most %.1fx) %s\n", what, ratio, goal, ratio <= goal ? "met" : "NOT MET");
+}
+
+// A load as the text area makes it: the file read by the core, its Text
+// moved in, the first screen of lines wrapped, then one count.
+void loadCase(const char* title, const std::string& name, const std::string& content, int rounds, double goal)
+{
+    const bench::TextFile file(name, content);
+    volatile charcount::Count sink = 0;
+    const auto results = bench::compareInRounds(
+        title,
+        {
+            {"core: load + count",
+             [&] { sink = charcount::countCharacter(charcount::loadTextFile(file.path(), kNoLimit), kNeedle); }},
+            {"model: load, move in, screen, count",
+             [&] {
+                 Document document;
+                 document.load(charcount::loadTextFile(file.path(), kNoLimit));
+                 VisualLines lines(document, fontLikeWidths(), kLineWidth);
+                 showFirstScreen(lines);
+                 sink = countStored(document);
+             }},
+        },
+        rounds, static_cast<double>(content.size()));
+    (void)sink;
+    verdict("model / core", results[1].medianRatio, goal);
+}
+
+// The growth of resident memory at its peak (VmHWM, reset just before) while
+// a child loads `path` into the model, counts, asks the line of the text's
+// end and wraps its last line (Ctrl+End); -1 where the system does not tell.
+double peakOfModelLoad(const std::filesystem::path& path)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        double peak = -1;
+        const long before = bench::statusKiB("VmRSS:");
+        const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
+        {
+            Document document;
+            document.load(charcount::loadTextFile(path, kNoLimit));
+            VisualLines lines(document, fontLikeWidths(), kLineWidth);
+            showFirstScreen(lines);
+            volatile charcount::Count count = countStored(document);
+            (void)count;
+            volatile std::size_t line = document.lineOf(document.size());
+            (void)line;
+            lines.startOf(document.size());
+            const long high = bench::statusKiB("VmHWM:");
+            if (reset && before >= 0 && high >= 0)
+                peak = static_cast<double>(high - before) * 1024;
+        }
+        ::_exit(::write(channel[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
+    }
+    ::close(channel[1]);
+    double peak = -1;
+    if (::read(channel[0], &peak, sizeof peak) != sizeof peak)
+        peak = -1;
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return peak;
+}
+
+void memoryCase(const char* title, const std::string& name, const std::string& content)
+{
+    const bench::TextFile file(name, content);
+    const double peak = peakOfModelLoad(file.path());
+    if (peak < 0) {
+        std::printf("  %-44s not measurable here (needs /proc/self/clear_refs)\n", title);
+        return;
+    }
+    const double ratio = peak / static_cast<double>(content.size());
+    std::printf("  %-44s %8.1f MB for %8.1f MB: %.2fx (goal: at most 1.5x) %s\n", title, peak / 1e6,
+                static_cast<double>(content.size()) / 1e6, ratio, ratio <= 1.5 ? "met" : "NOT MET");
+}
+
+void countCase()
+{
+    const std::string content = bench::ordinaryText(100 * kMB, "\r\n");
+    Document loaded;
+    loaded.load(Text(content));
+    Document edited;
+    edited.load(Text(content));
+    // A thousand edits all over the text: two thousand pieces and more.
+    for (std::size_t n = 0; n < 1000; ++n)
+        edited.replace(n * 99'991 % edited.size(), 1, "ab");
+    const Text editedCopy = edited.text();
+    const Text contentCopy(content);
+    volatile charcount::Count sink = 0;
+    const auto results = bench::compareInRounds(
+        "Count, 100 MB of ordinary lines",
+        {
+            {"core: count", [&] { sink = charcount::countCharacter(contentCopy, kNeedle); }},
+            {"model: count over the spans, as loaded", [&] { sink = countStored(loaded); }},
+            {"core: count of the edited text", [&] { sink = charcount::countCharacter(editedCopy, kNeedle); }},
+            {"model: the same over 2000 spans", [&] { sink = countStored(edited); }},
+        },
+        21, static_cast<double>(content.size()));
+    (void)sink;
+    verdict("as loaded / core", results[1].medianRatio, 1.3);
+    verdict("edited / core on the same bytes", results[3].medianRatio / results[2].medianRatio, 1.3);
+}
+
+// A text in the model with its wrap repaired on every change, and a caret.
+struct Editor {
+    Document document;
+    VisualLines lines{document, fontLikeWidths(), kLineWidth};
+    std::size_t caret = 0;
+
+    explicit Editor(const std::string& text)
+    {
+        document.load(Text(text));
+        document.setChangeListener([this](const charcount::memo::Change& change) { lines.changed(change); });
+    }
+
+    // What a repaint after a keystroke asks: the caret's line and a few after.
+    void showCaret()
+    {
+        std::size_t start = lines.startOf(caret);
+        for (int n = 0; n < 3 && start != VisualLines::npos; ++n)
+            start = lines.next(start);
+    }
+
+    // A letter typed at the caret, then Backspace: two keystrokes.
+    void typeAndErase(int times)
+    {
+        for (int n = 0; n < times; ++n) {
+            document.replace(caret, 0, "x", EditKind::Typing);
+            ++caret;
+            showCaret();
+            document.replace(--caret, 1, {}, EditKind::Typing);
+            showCaret();
+        }
+    }
+};
+
+void keystrokeCase()
+{
+    constexpr int kPairs = 200;
+    const std::string line = bench::ordinaryText(100 * kMB, "");
+    const std::string lines = bench::ordinaryText(100 * kMB, "\r\n");
+
+    Editor small(bench::ordinaryText(1000, "\r\n"));
+    small.caret = small.document.size();
+    Editor lineEnd(line);
+    lineEnd.caret = lineEnd.document.size();
+    lineEnd.lines.startOf(lineEnd.caret); // Ctrl+End: the whole line is wrapped once
+    Editor lineStart(line);
+    lineStart.lines.startOf(lineStart.document.size()); // then Ctrl+Home: every line start is kept
+    Editor textEnd(lines);
+    textEnd.caret = textEnd.document.size();
+    textEnd.lines.startOf(textEnd.caret);
+    Editor textStart(lines);
+
+    const auto results = bench::compareInRounds(
+        "One keystroke and the wrap's repair (" + std::to_string(2 * kPairs) + " per round)",
+        {
+            {"1 KB text, at the end", [&] { small.typeAndErase(kPairs); }},
+            {"100 MB single line, at the end", [&] { lineEnd.typeAndErase(kPairs); }},
+            {"100 MB single line, at the start", [&] { lineStart.typeAndErase(kPairs); }},
+            {"100 MB of lines, at the end", [&] { textEnd.typeAndErase(kPairs); }},
+            {"100 MB of lines, at the start", [&] { textStart.typeAndErase(kPairs); }},
+        },
+        15);
+    for (std::size_t v = 1; v < results.size(); ++v) {
+        std::printf("  %-34s %7.2f us a keystroke", results[v].name.c_str(),
+                    results[v].medianSeconds / (2 * kPairs) * 1e6);
+        verdict("against 1 KB", results[v].medianRatio, 2.0);
+    }
+}
+
+void firstWrapCase()
+{
+    const std::string line = bench::ordinaryText(100 * kMB, "");
+    Document document;
+    document.load(Text(line));
+    const Text copy(line);
+    volatile std::size_t sink = 0;
+    const auto results = bench::compareInRounds(
+        "First wrap of a 100 MB single line (Ctrl+End)",
+        {
+            {"core: count of the same bytes", [&] { sink = static_cast<std::size_t>(charcount::countCharacter(copy, kNeedle)); }},
+            {"model: wrap to the end", [&] {
+                 VisualLines lines(document, fontLikeWidths(), kLineWidth);
+                 sink = lines.startOf(document.size());
+             }},
+        },
+        7, static_cast<double>(line.size()));
+    (void)sink;
+    std::printf("  first wrap: %.3f s (goal: about 0.2 s, under 0.3 s) %s\n", results[1].medianSeconds,
+                results[1].medianSeconds < 0.3 ? "met" : "NOT MET");
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("The text area's model: rotating rounds, per-round ratios to the first variant\n");
+    loadCase("Load + count, 100 MB of ordinary lines", "charcount-memo-bench-lines.txt",
+             bench::ordinaryText(100 * kMB, "\r\n"), 11, 1.5);
+    loadCase("Load + count, 1 GiB of ordinary lines", "charcount-memo-bench-gib.txt",
+             bench::ordinaryText(kGiB, "\r\n"), 5, 1.5);
+    loadCase("Load + count, 100 MB of empty lines", "charcount-memo-bench-empty.txt", emptyLines(100 * kMB), 11, 2.0);
+    countCase();
+
+    std::printf("\nPeak memory of a load, the count, the line of the end and Ctrl+End\n");
+    memoryCase("100 MB of ordinary lines", "charcount-memo-bench-lines.txt", bench::ordinaryText(100 * kMB, "\r\n"));
+    memoryCase("1 GiB of ordinary lines", "charcount-memo-bench-gib.txt", bench::ordinaryText(kGiB, "\r\n"));
+    memoryCase("1 GiB of empty lines", "charcount-memo-bench-empty.txt", emptyLines(kGiB));
+    memoryCase("5 MB single line", "charcount-memo-bench-line.txt", bench::ordinaryText(5 * kMB, ""));
+    memoryCase("100 MB single line", "charcount-memo-bench-line.txt", bench::ordinaryText(100 * kMB, ""));
+
+    keystrokeCase();
+    firstWrapCase();
+}
