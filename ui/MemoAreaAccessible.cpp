@@ -153,10 +153,14 @@ int MemoAreaAccessible::offsetAtPoint(const QPoint& point) const
     if (place == MemoArea::npos)
         return -1;
     const int shown = toShown(place);
-    if (shown > 0 && !area()->characterRect(place).contains(local)
-        && area()->characterRect(toDocument(shown - 1)).contains(local))
-        return shown - 1;
-    return shown;
+    if (place == 0 || area()->characterRect(place).contains(local))
+        return shown;
+    // The character before: a line break's is its CR.
+    const charcount::memo::Document& document = area()->document();
+    const std::size_t before = place >= 2 && document.at(place - 1) == '\n' && document.at(place - 2) == '\r'
+        ? place - 2
+        : place - 1;
+    return area()->characterRect(before).contains(local) ? shown - 1 : shown;
 }
 
 // As Qt's line edits do it: the view follows the caret, so the caret goes to
