@@ -244,10 +244,12 @@ void keystrokeCase()
             {"100 MB of lines, at the start", [&] { textStart.typeAndErase(kPairs); }},
         },
         15);
-    for (std::size_t v = 1; v < results.size(); ++v) {
-        std::printf("  %-34s %7.2f us a keystroke", results[v].name.c_str(),
-                    results[v].medianSeconds / (2 * kPairs) * 1e6);
-        verdict("against 1 KB", results[v].medianRatio, 2.0);
+    for (std::size_t v = 0; v < results.size(); ++v) {
+        const double seconds = results[v].medianSeconds / (2 * kPairs);
+        std::printf("  %-34s %7.2f us a keystroke (goal: under 0.1 ms; a frame is 16 ms) %s\n",
+                    results[v].name.c_str(), seconds * 1e6, seconds < 1e-4 ? "met" : "NOT MET");
+        if (v > 0)
+            verdict("  against 1 KB", results[v].medianRatio, 2.0);
     }
 }
 

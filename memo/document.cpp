@@ -106,14 +106,16 @@ std::vector<Piece> Document::store(std::string_view text)
     return {Piece{appending_, start, text.size()}};
 }
 
-void Document::splice(std::size_t position, std::size_t removed, const std::vector<Piece>& inserted,
-                      std::size_t insertedLength)
+void Document::announce(const Change& change)
 {
     if (aboutToChange_)
-        aboutToChange_(Change{position, removed, insertedLength});
-    pieces_.replace(position, removed, inserted);
+        aboutToChange_(change);
+}
+
+void Document::notify(const Change& change)
+{
     if (listener_)
-        listener_(Change{position, removed, insertedLength});
+        listener_(change);
 }
 
 void Document::replace(std::size_t position, std::size_t removed, std::string_view inserted, EditKind kind)
@@ -122,10 +124,12 @@ void Document::replace(std::size_t position, std::size_t removed, std::string_vi
         return;
     const bool startsWord = !inserted.empty() && !isSpace(inserted.front()) && position > 0
         && isSpace(at(position - 1));
-    Splice change{position, pieces_.pieces(position, removed), removed, store(inserted), inserted.size()};
-    const std::vector<Piece> put = change.inserted;
-    history_.add(std::move(change), kind == EditKind::Typing, startsWord);
-    splice(position, removed, put, inserted.size());
+    std::vector<Piece> put = store(inserted);
+    announce(Change{position, removed, inserted.size()});
+    std::vector<Piece> taken = pieces_.replace(position, removed, put);
+    history_.add(Splice{position, std::move(taken), removed, std::move(put), inserted.size()}, kind == EditKind::Typing,
+                 startsWord);
+    notify(Change{position, removed, inserted.size()});
 }
 
 void Document::beginStep()
@@ -149,20 +153,18 @@ void Document::load(Text text)
         buffers_.push_back(std::make_unique<StoredBuffer>(std::move(text)));
         put.push_back(Piece{buffers_.back().get(), 0, newSize});
     }
+    announce(Change{0, oldSize, newSize});
+    std::vector<Piece> taken = pieces_.replace(0, oldSize, put);
     if (oldSize <= kUndoableLoad) {
-        history_.add(Splice{0, pieces_.pieces(0, oldSize), oldSize, put, newSize}, false, false);
-        splice(0, oldSize, put, newSize);
+        history_.add(Splice{0, std::move(taken), oldSize, std::move(put), newSize}, false, false);
     } else {
         // Keeping a large earlier text for undo would let repeated loads
         // hold several large texts at once.
-        if (aboutToChange_)
-            aboutToChange_(Change{0, oldSize, newSize});
+        taken.clear();
         history_.clear();
-        pieces_.replace(0, oldSize, put);
         dropUnusedBuffers();
-        if (listener_)
-            listener_(Change{0, oldSize, newSize});
     }
+    notify(Change{0, oldSize, newSize});
 }
 
 std::size_t Document::undo()
@@ -170,7 +172,9 @@ std::size_t Document::undo()
     std::size_t caret = 0;
     const std::vector<Splice>& step = history_.takeUndo();
     for (auto change = step.rbegin(); change != step.rend(); ++change) {
-        splice(change->position, change->insertedLength, change->removed, change->removedLength);
+        announce(Change{change->position, change->insertedLength, change->removedLength});
+        pieces_.replace(change->position, change->insertedLength, change->removed);
+        notify(Change{change->position, change->insertedLength, change->removedLength});
         caret = change->position + change->removedLength;
     }
     return caret;
@@ -181,7 +185,9 @@ std::size_t Document::redo()
     std::size_t caret = 0;
     const std::vector<Splice>& step = history_.takeRedo();
     for (const Splice& change : step) {
-        splice(change.position, change.removedLength, change.inserted, change.insertedLength);
+        announce(Change{change.position, change.removedLength, change.insertedLength});
+        pieces_.replace(change.position, change.removedLength, change.inserted);
+        notify(Change{change.position, change.removedLength, change.insertedLength});
         caret = change.position + change.insertedLength;
     }
     return caret;

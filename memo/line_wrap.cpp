@@ -2,8 +2,8 @@
 
 #include "visual_lines.h"
 
+#include <array>
 #include <cmath>
-#include <cstdint>
 
 namespace charcount::memo {
 

@@ -2,7 +2,6 @@
 
 #include "document.h"
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -30,8 +29,8 @@ public:
     void forgetSpan() { span_ = {}; }
 
 private:
-    // The character at `offset`, read from the span kept since the last
-    // call where it holds `offset`. REQUIRES: offset < size().
+    // The stored span from `offset` on, taken from the one kept since the
+    // last call where that holds `offset`. REQUIRES: offset < size().
     std::string_view spanFrom(std::size_t offset);
 
     const Document* document_;

@@ -37,8 +37,11 @@ std::vector<Piece> PieceTable::pieces(std::size_t position, std::size_t length) 
     for (std::size_t index = length ? pieceAt(position) : pieces_.size(); length > 0; ++index) {
         Piece piece = pieces_[index];
         const std::size_t skip = position > pieceStart(index) ? position - pieceStart(index) : 0;
+        const std::size_t whole = piece.length;
         piece.start += skip;
         piece.length = std::min(piece.length - skip, length);
+        if (piece.length != whole)
+            piece.lineBreaks = Piece::kUncounted;
         length -= piece.length;
         result.push_back(piece);
     }
@@ -66,6 +69,7 @@ std::vector<Piece> PieceTable::replace(std::size_t position, std::size_t removed
     if (first < pieces_.size() && pieceStart(first) < position) {
         Piece before = pieces_[first];
         before.length = position - pieceStart(first);
+        before.lineBreaks = Piece::kUncounted;
         middle.push_back(before);
     }
     middle.insert(middle.end(), inserted.begin(), inserted.end());
@@ -74,6 +78,8 @@ std::vector<Piece> PieceTable::replace(std::size_t position, std::size_t removed
         const std::size_t skip = position + removed - pieceStart(end);
         after.start += skip;
         after.length -= skip;
+        if (skip > 0)
+            after.lineBreaks = Piece::kUncounted;
         middle.push_back(after);
         if (end + 1 < pieces_.size())
             middle.push_back(pieces_[end + 1]);
@@ -82,9 +88,10 @@ std::vector<Piece> PieceTable::replace(std::size_t position, std::size_t removed
     for (const Piece& piece : middle) {
         if (piece.length == 0)
             continue;
-        if (!joined.empty() && continues(joined.back(), piece))
+        if (!joined.empty() && continues(joined.back(), piece)) {
             joined.back().length += piece.length;
-        else
+            joined.back().lineBreaks = Piece::kUncounted;
+        } else
             joined.push_back(piece);
     }
 
@@ -106,7 +113,9 @@ std::size_t PieceTable::breaksThrough(std::size_t index) const
     for (; breaksKnown_ <= index; ++breaksKnown_) {
         const Piece& piece = pieces_[breaksKnown_];
         const std::size_t before = breaksKnown_ == 0 ? 0 : breaksThrough_[breaksKnown_ - 1];
-        breaksThrough_[breaksKnown_] = before + piece.buffer->lineBreaks(piece.start, piece.start + piece.length);
+        if (piece.lineBreaks == Piece::kUncounted)
+            piece.lineBreaks = piece.buffer->lineBreaks(piece.start, piece.start + piece.length);
+        breaksThrough_[breaksKnown_] = before + piece.lineBreaks;
     }
     return breaksThrough_[index];
 }

@@ -12,9 +12,13 @@
 namespace charcount::memo {
 
 struct Piece {
+    static constexpr std::size_t kUncounted = static_cast<std::size_t>(-1);
+
     const StoredBuffer* buffer = nullptr;
     std::size_t start = 0;
     std::size_t length = 0;
+    // Its line breaks, once counted; a piece that changes is counted again.
+    mutable std::size_t lineBreaks = kUncounted;
 
     const char* data() const { return buffer->data() + start; }
     std::string_view view() const { return {data(), length}; }

@@ -53,8 +53,12 @@ void StartRun::append(StartRun&& other)
     // Small chunks meet where runs are split and joined again at one place,
     // keystroke after keystroke: join them so that they do not pile up.
     if (!chunks_.empty() && chunks_.back().starts.size() + from->starts.size() <= kChunk) {
-        for (const std::size_t s : from->starts)
-            chunks_.back().starts.push_back(from->base + s - chunks_.back().base);
+        std::vector<std::size_t>& to = chunks_.back().starts;
+        const std::size_t at = to.size();
+        to.insert(to.end(), from->starts.begin(), from->starts.end());
+        const std::size_t rebase = from->base - chunks_.back().base;
+        for (std::size_t k = at; k < to.size(); ++k)
+            to[k] += rebase;
         ++from;
     }
     chunks_.insert(chunks_.end(), std::make_move_iterator(from), std::make_move_iterator(other.chunks_.end()));

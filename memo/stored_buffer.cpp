@@ -2,6 +2,7 @@
 
 #include "core/count_kernels.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace charcount::memo {
@@ -46,22 +47,30 @@ void StoredBuffer::append(std::string_view text)
 
 std::size_t StoredBuffer::breaksBeforeBlock(std::size_t block) const
 {
+    // The last block may be shorter.
     while (breaksBefore_.size() <= block) {
         const std::size_t start = (breaksBefore_.size() - 1) * kBlock;
-        breaksBefore_.push_back(breaksBefore_.back() + countLineBreaks(data() + start, kBlock));
+        breaksBefore_.push_back(breaksBefore_.back() + countLineBreaks(data() + start, std::min(kBlock, size() - start)));
     }
     return breaksBefore_[block];
+}
+
+std::size_t StoredBuffer::breaksBefore(std::size_t offset) const
+{
+    // From whichever end of its block is nearer: at most half a block read.
+    const std::size_t block = offset / kBlock;
+    const std::size_t blockStart = block * kBlock;
+    const std::size_t blockEnd = std::min(blockStart + kBlock, size());
+    if (offset - blockStart <= blockEnd - offset)
+        return breaksBeforeBlock(block) + countLineBreaks(data() + blockStart, offset - blockStart);
+    return breaksBeforeBlock(block + 1) - countLineBreaks(data() + offset, blockEnd - offset);
 }
 
 std::size_t StoredBuffer::lineBreaks(std::size_t from, std::size_t to) const
 {
     if (to - from <= kDirectCount)
         return countLineBreaks(data() + from, to - from);
-    const std::size_t firstBlock = (from + kBlock - 1) / kBlock;
-    const std::size_t endBlock = to / kBlock;
-    return countLineBreaks(data() + from, firstBlock * kBlock - from)
-        + (breaksBeforeBlock(endBlock) - breaksBeforeBlock(firstBlock))
-        + countLineBreaks(data() + endBlock * kBlock, to - endBlock * kBlock);
+    return breaksBefore(to) - breaksBefore(from);
 }
 
 std::size_t StoredBuffer::nthLineBreak(std::size_t from, std::size_t to, std::size_t n) const

@@ -14,7 +14,8 @@ class StoredBuffer {
 public:
     // Line breaks are counted per block of this many bytes, once and only
     // when asked, so that a line query needs no pass over the whole buffer
-    // and no entry per line.
+    // and no entry per line. Only a buffer that no longer grows is counted
+    // by blocks: ranges of up to two blocks are counted directly.
     static constexpr std::size_t kBlock = 64 * 1024;
 
     // Takes a loaded or inserted text as it is.
@@ -40,6 +41,8 @@ private:
     StoredBuffer() = default;
     // Line breaks in [0, block * kBlock), counting the blocks up to it once.
     std::size_t breaksBeforeBlock(std::size_t block) const;
+    // Line breaks in [0, offset).
+    std::size_t breaksBefore(std::size_t offset) const;
 
     Text bytes_;
     // breaksBefore_[k]: line breaks in the first k blocks. Grows on demand;

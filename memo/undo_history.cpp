@@ -7,9 +7,10 @@ namespace {
 void appendPieces(std::vector<Piece>& to, const std::vector<Piece>& pieces)
 {
     for (const Piece& piece : pieces) {
-        if (!to.empty() && to.back().buffer == piece.buffer && to.back().start + to.back().length == piece.start)
+        if (!to.empty() && to.back().buffer == piece.buffer && to.back().start + to.back().length == piece.start) {
             to.back().length += piece.length;
-        else
+            to.back().lineBreaks = Piece::kUncounted;
+        } else
             to.push_back(piece);
     }
 }

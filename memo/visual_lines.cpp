@@ -90,11 +90,26 @@ std::size_t VisualLines::extend(std::size_t run, std::size_t offset)
     }
 }
 
+bool VisualLines::breaksLine(std::size_t from, std::size_t to) const
+{
+    for (std::size_t at = from; at < to;) {
+        const std::string_view span = document_.spanAt(at).substr(0, to - at);
+        if (span.find('\n') != std::string_view::npos)
+            return true;
+        at += span.size();
+    }
+    return false;
+}
+
 std::size_t VisualLines::startOf(std::size_t offset)
 {
-    const std::size_t lineStart = hardLineStart(offset);
     auto place = locate(offset);
-    if (!place || runs_[place->run][place->index] < lineStart) {
+    // A start kept shortly before the offset is on its hard line unless a
+    // line break comes between: no need to look for the line's start.
+    const std::size_t kept = place ? runs_[place->run][place->index] : npos;
+    const bool sameLine = kept != npos && offset - kept <= kNearLineStart && !breaksLine(kept, offset);
+    const std::size_t lineStart = sameLine ? kept : hardLineStart(offset);
+    if (!place || kept < lineStart) {
         const std::size_t at = place ? place->run + 1 : 0;
         runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), Run(lineStart));
         place = Place{at, 0};

@@ -15,7 +15,9 @@ namespace charcount::memo {
 
 // The advance of each character in the text area's font, and the distance
 // between tab stops. A Tab advances to the next multiple of `tabStop`
-// measured from the line's start; CR and LF have no width.
+// measured from the visual line's start (by advance['\t'] when tabStop is
+// not positive); a line break (LF, and a CR before it) has no width, a CR
+// on its own has its advance.
 struct CharWidths {
     std::array<double, 256> advance{};
     double tabStop = 0;
@@ -23,7 +25,8 @@ struct CharWidths {
 
 // The lines the text area shows at one width. A hard line breaks after a
 // space (a run of spaces stays at the end of the line it follows, and does
-// not count toward the width) or after a hyphen; a word longer than a line
+// not count toward the width) or after a hyphen ('-'; the no-break space
+// 0xA0 is no space here); a word longer than a line
 // breaks after the last character that fits, and every line holds at least
 // one character. Offsets of visual line starts are document offsets.
 //
@@ -85,6 +88,8 @@ private:
     // or the text ends; returns the start of the line holding `offset`.
     std::size_t extend(std::size_t run, std::size_t offset);
     std::size_t hardLineStart(std::size_t offset) const;
+    // Whether an LF stands in [from, to).
+    bool breaksLine(std::size_t from, std::size_t to) const;
     // The first hard line start at or after `offset`, or npos.
     // REQUIRES: offset <= size().
     std::size_t hardLineStartFrom(std::size_t offset) const;

@@ -308,11 +308,20 @@ void MemoArea::restartBlink()
 
 void MemoArea::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == autoScroll_.timerId()) {
+        if (selecting_)
+            selectByUnit(pointOffset(selectPoint_));
+        else
+            autoScroll_.stop();
+        return;
+    }
     if (event->timerId() != blink_.timerId())
         return QAbstractScrollArea::timerEvent(event);
-    // Only the caret's rectangle is painted again: nothing is laid out.
+    // Only the caret's rectangle is painted again (its line while text is
+    // being composed there): nothing is laid out.
     caretOn_ = !caretOn_;
-    viewport()->update(caretRect_);
+    viewport()->update(preedit_.isEmpty() ? caretRect_
+                                          : QRect(0, caretRect_.top(), viewport()->width(), lineHeight_));
 }
 
 void MemoArea::focusInEvent(QFocusEvent* event)
@@ -533,19 +542,18 @@ void MemoArea::paintEvent(QPaintEvent* event)
             break;
     }
     if (!preedit_.isEmpty() && !caretRect_.isNull()) {
-        // The text being composed, over the text after the caret.
-        const QFontMetrics metrics(font_);
-        const QRect box(caretRect_.left(), caretRect_.top(), metrics.horizontalAdvance(preedit_) + 1, lineHeight_);
-        painter.fillRect(box, palette().base());
+        // The text being composed, underlined, at the caret.
+        const QFontMetricsF metrics(font_);
+        const double x = kMargin + lines_->xOf(caretLine(), caret_);
         QFont underlined = font_;
         underlined.setUnderline(true);
         painter.setFont(underlined);
         painter.setPen(palette().text().color());
-        painter.drawText(QPoint(box.left(), box.top() + ascent_), preedit_);
+        painter.drawText(QPointF(x, caretRect_.top() + ascent_), preedit_);
         painter.setFont(font_);
         if (caretOn_) {
-            const int x = box.left() + metrics.horizontalAdvance(preedit_.left(preeditCursor_));
-            painter.fillRect(QRect(x, box.top(), 1, lineHeight_), palette().text());
+            const int at = static_cast<int>(x + metrics.horizontalAdvance(preedit_.left(preeditCursor_)));
+            painter.fillRect(QRect(at, caretRect_.top(), 1, lineHeight_), palette().text());
         }
     } else if (caretOn_ && !caretRect_.isNull()) {
         painter.fillRect(caretRect_, palette().text());
@@ -586,6 +594,17 @@ void MemoArea::drawRun(QPainter& painter, std::size_t start, std::size_t from, s
 {
     if (from >= to)
         return;
+    // Text being composed stands at the caret and moves what follows it on
+    // its line to the right.
+    const double shift = preedit_.isEmpty() || caretLine() != start
+                             ? 0
+                             : QFontMetricsF(font_).horizontalAdvance(preedit_);
+    if (shift > 0 && from < caret_ && caret_ < to) {
+        drawRun(painter, start, from, caret_, y);
+        drawRun(painter, start, caret_, to, y);
+        return;
+    }
+    const double dx = shift > 0 && from >= caret_ ? shift : 0;
     charcount::Text text = document_.slice(from, to - from);
     // Tabs draw nothing: each piece between them starts where the line's
     // widths put it.
@@ -593,7 +612,7 @@ void MemoArea::drawRun(QPainter& painter, std::size_t start, std::size_t from, s
     while (piece < text.size()) {
         const std::size_t tab = std::min(text.find('\t', piece), text.size());
         if (tab > piece) {
-            const double x = kMargin + lines_->xOf(start, from + piece);
+            const double x = kMargin + dx + lines_->xOf(start, from + piece);
             painter.drawText(QPointF(x, y + ascent_),
                              charcount::ui::glyphsOf(std::string_view(text).substr(piece, tab - piece)));
         }

@@ -186,6 +186,10 @@ private:
     Unit unit_ = Unit::Character;
     std::pair<std::size_t, std::size_t> unitAnchor_{0, 0};
     bool selecting_ = false;
+    // While a drag selects past the top or bottom, the view scrolls on
+    // without the mouse moving.
+    QBasicTimer autoScroll_;
+    QPoint selectPoint_;
     bool dragPending_ = false;
     QPoint pressPoint_;
     QElapsedTimer sinceDoubleClick_;

@@ -337,7 +337,9 @@ bool MemoArea::event(QEvent* event)
     // Keys the area uses are not taken as shortcuts of the window.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isTyped(key) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)
+        // Typing without Alt or Ctrl: letters with Alt stay access keys.
+        const bool plain = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        if ((plain && isTyped(key)) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)
             || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo)
             || key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll)) {
             event->accept();
@@ -470,8 +472,16 @@ void MemoArea::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    if (selecting_ && (event->buttons() & Qt::LeftButton))
+    if (selecting_ && (event->buttons() & Qt::LeftButton)) {
         selectByUnit(pointOffset(point));
+        selectPoint_ = point;
+        // A point above or below the lines selects a line further on each time.
+        constexpr int kAutoScrollInterval = 50;
+        if (point.y() < 0 || point.y() >= viewport()->height())
+            autoScroll_.start(kAutoScrollInterval, this);
+        else
+            autoScroll_.stop();
+    }
 }
 
 void MemoArea::mouseReleaseEvent(QMouseEvent* event)
@@ -482,6 +492,7 @@ void MemoArea::mouseReleaseEvent(QMouseEvent* event)
         dragPending_ = false;
         moveCaret(pointOffset(event->position().toPoint()), false);
     }
+    autoScroll_.stop();
     if (selecting_) {
         selecting_ = false;
         offerPrimarySelection();

@@ -5,12 +5,14 @@
 #include "ui/memo_glyphs.h"
 #include "ui/qt_text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
@@ -128,6 +130,23 @@ private slots:
         QTest::keyClick(area_.get(), Qt::Key_B, Qt::ControlModifier);
         QTest::keyClick(area_.get(), Qt::Key_Escape);
         QCOMPARE(bytes(*area_), QByteArray());
+    }
+
+    void typingWinsOverAPlainLetterShortcutButNotOverAnAltOne()
+    {
+        QAction plain(area_.get());
+        plain.setShortcut(QKeySequence(Qt::Key_K));
+        QAction withAlt(area_.get());
+        withAlt.setShortcut(QKeySequence(Qt::AltModifier | Qt::Key_K));
+        area_->addAction(&plain);
+        area_->addAction(&withAlt);
+        QSignalSpy plainSpy(&plain, &QAction::triggered);
+        QSignalSpy altSpy(&withAlt, &QAction::triggered);
+        QTest::keyClick(area_.get(), Qt::Key_K, {});
+        QTest::keyClick(area_.get(), Qt::Key_K, Qt::AltModifier);
+        QCOMPARE(bytes(*area_), QByteArray("k"));
+        QCOMPARE(plainSpy.count(), 0);
+        QCOMPARE(altSpy.count(), 1);
     }
 
     void backspaceAndDeleteRemoveALineBreakWhole()
@@ -454,6 +473,30 @@ private slots:
         QCOMPARE(area_->selectedText(), QStringLiteral("ne two th"));
     }
 
+    void draggingPastTheTopScrollsOnWhileTheMouseStaysStill()
+    {
+        area_->load(asText(numberedLines(200)));
+        QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier);
+        const std::size_t end = area_->caret();
+        const std::size_t top = area_->topOffset();
+        const QPoint inside = area_->viewport()->rect().center();
+        QTest::mousePress(area_->viewport(), Qt::LeftButton, {}, inside);
+        const QPoint above(inside.x(), -5);
+        QMouseEvent move(QEvent::MouseMove, above, area_->viewport()->mapToGlobal(above), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &move);
+        const std::size_t afterMove = area_->topOffset();
+        QVERIFY(afterMove < top);
+        QTRY_VERIFY(area_->topOffset() < afterMove);
+        QTest::mouseRelease(area_->viewport(), Qt::LeftButton, {}, above);
+        const std::size_t released = area_->topOffset();
+        QTest::qWait(200);
+        QCOMPARE(area_->topOffset(), released);
+        // The caret on the top line, the selection reaching down to where the press was.
+        QCOMPARE(area_->document().lineOf(area_->caret()), area_->document().lineOf(released));
+        QVERIFY(area_->anchor() < end && area_->anchor() > released);
+    }
+
     void doubleClickSelectsAWordAndTripleClickALine()
     {
         area_->load(asText("first line\r\none two three\r\nlast"));
@@ -600,6 +643,28 @@ private slots:
         commitFromInputMethod(area_.get(), QStringLiteral("\u0451\u03B1"));
         QCOMPARE(bytes(*area_), QByteArray("a\xB8?b"));
         QCOMPARE(area_->caret(), std::size_t{3});
+    }
+
+    void thePreeditIsDrawnAtTheCaretAndMovesTheRestOfTheLine()
+    {
+        // Drawn as the same text would be once committed, but underlined:
+        // every row above the underline is the same.
+        area_->clearFocus();
+        area_->load(asText("xyz"));
+        area_->setCaret(1);
+        QInputMethodEvent preedit(QStringLiteral("ab"), {});
+        QApplication::sendEvent(area_.get(), &preedit);
+        const QImage composing = area_->viewport()->grab().toImage();
+        QInputMethodEvent done;
+        QApplication::sendEvent(area_.get(), &done);
+        area_->load(asText("xabyz"));
+        const QImage committed = area_->viewport()->grab().toImage();
+        const int underline = area_->characterRect(0).top() - area_->viewport()->pos().y()
+                              + QFontMetrics(charcount::ui::drawingFont(area_->font())).ascent();
+        QVERIFY(composing.copy(0, 0, composing.width(), underline) != QImage()
+                && composing.copy(0, 0, composing.width(), underline)
+                       == committed.copy(0, 0, committed.width(), underline));
+        QVERIFY(composing != committed);
     }
 
     void inputMethodsAreToldTheCaretAndTheTextAroundIt()

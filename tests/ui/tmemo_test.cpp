@@ -29,6 +29,13 @@ constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 constexpr bool kAddressSanitizer = false;
 #endif
 
+// Reading 2 GiB through the loader takes seconds optimised, minutes not.
+#if defined(__OPTIMIZE__) || (defined(_MSC_VER) && !defined(_DEBUG))
+constexpr bool kOptimised = true;
+#else
+constexpr bool kOptimised = false;
+#endif
+
 Text asText(const QByteArray& b)
 {
     return Text(b.constData(), static_cast<std::size_t>(b.size()));
@@ -277,6 +284,8 @@ private slots:
     {
         if (kAddressSanitizer)
             QSKIP("a text at the capacity takes 2 GiB and more, beyond what the sanitizer leaves");
+        if (!kOptimised)
+            QSKIP("a text at the capacity takes minutes to read in an unoptimised build");
         // Every LF becomes two characters: half the capacity and one more LF
         // make a text one over it.
         TempFiles files;
