@@ -2,8 +2,9 @@
 // the same rounds: a load with the count and the first screen of lines
 // against the core's load and count; the count over the stored spans against
 // the core's count; the peak memory of a load against the text; one keystroke
-// and the repair of the wrap on large texts against the same on a 1 KB text;
-// and the first wrap of a 100 MB line of words.
+// and the repair of the wrap, and large edits with their undo, on large texts
+// against the same on a 1 KB text; and the first wrap of a 100 MB line of
+// words.
 #include "rounds.h"
 #include "text_files.h"
 
@@ -253,6 +254,41 @@ void keystrokeCase()
     }
 }
 
+// Large edits and their undo: everything selected and deleted, then a 1 MB
+// paste in the middle; both undone. Undo brings the loaded text back by
+// reference, so none of it depends on the text's size.
+void editAndUndoCase()
+{
+    const std::string paste = bench::ordinaryText(kMB, "\r\n", 7);
+    Editor small(bench::ordinaryText(1000, "\r\n"));
+    Editor lines(bench::ordinaryText(100 * kMB, "\r\n"));
+    Editor gib(bench::ordinaryText(kGiB, "\r\n"));
+    const auto editAndUndo = [&](Editor& editor) {
+        return [&] {
+            Document& document = editor.document;
+            const std::size_t size = document.size();
+            document.replace(0, size, {});
+            editor.showCaret();
+            document.undo();
+            document.replace(size / 2, 0, paste);
+            editor.caret = size / 2 + paste.size();
+            editor.showCaret();
+            document.undo();
+            editor.caret = 0;
+            editor.showCaret();
+        };
+    };
+    const auto results = bench::compareInRounds("Select all, delete, undo; paste 1 MB in the middle, undo",
+                                                {
+                                                    {"1 KB text", editAndUndo(small)},
+                                                    {"100 MB of lines", editAndUndo(lines)},
+                                                    {"1 GiB of lines", editAndUndo(gib)},
+                                                },
+                                                15);
+    verdict("100 MB / 1 KB", results[1].medianRatio, 2.0);
+    verdict("1 GiB / 1 KB", results[2].medianRatio, 2.0);
+}
+
 void firstWrapCase()
 {
     const std::string line = bench::ordinaryText(100 * kMB, "");
@@ -295,5 +331,6 @@ int main()
     memoryCase("100 MB single line", "charcount-memo-bench-line.txt", bench::ordinaryText(100 * kMB, ""));
 
     keystrokeCase();
+    editAndUndoCase();
     firstWrapCase();
 }

@@ -106,10 +106,11 @@ std::vector<Piece> Document::store(std::string_view text)
     return {Piece{appending_, start, text.size()}};
 }
 
-void Document::announce(const Change& change)
+std::vector<Piece> Document::apply(const Change& change, const std::vector<Piece>& inserted)
 {
     if (aboutToChange_)
         aboutToChange_(change);
+    return pieces_.replace(change.position, change.removed, inserted);
 }
 
 void Document::notify(const Change& change)
@@ -125,11 +126,11 @@ void Document::replace(std::size_t position, std::size_t removed, std::string_vi
     const bool startsWord = !inserted.empty() && !isSpace(inserted.front()) && position > 0
         && isSpace(at(position - 1));
     std::vector<Piece> put = store(inserted);
-    announce(Change{position, removed, inserted.size()});
-    std::vector<Piece> taken = pieces_.replace(position, removed, put);
+    const Change change{position, removed, inserted.size()};
+    std::vector<Piece> taken = apply(change, put);
     history_.add(Splice{position, std::move(taken), removed, std::move(put), inserted.size()}, kind == EditKind::Typing,
                  startsWord);
-    notify(Change{position, removed, inserted.size()});
+    notify(change);
 }
 
 void Document::beginStep()
@@ -153,8 +154,7 @@ void Document::load(Text text)
         buffers_.push_back(std::make_unique<StoredBuffer>(std::move(text)));
         put.push_back(Piece{buffers_.back().get(), 0, newSize});
     }
-    announce(Change{0, oldSize, newSize});
-    std::vector<Piece> taken = pieces_.replace(0, oldSize, put);
+    std::vector<Piece> taken = apply(Change{0, oldSize, newSize}, put);
     if (oldSize <= kUndoableLoad) {
         history_.add(Splice{0, std::move(taken), oldSize, std::move(put), newSize}, false, false);
     } else {
@@ -172,9 +172,9 @@ std::size_t Document::undo()
     std::size_t caret = 0;
     const std::vector<Splice>& step = history_.takeUndo();
     for (auto change = step.rbegin(); change != step.rend(); ++change) {
-        announce(Change{change->position, change->insertedLength, change->removedLength});
-        pieces_.replace(change->position, change->insertedLength, change->removed);
-        notify(Change{change->position, change->insertedLength, change->removedLength});
+        const Change back{change->position, change->insertedLength, change->removedLength};
+        apply(back, change->removed);
+        notify(back);
         caret = change->position + change->removedLength;
     }
     return caret;
@@ -185,9 +185,9 @@ std::size_t Document::redo()
     std::size_t caret = 0;
     const std::vector<Splice>& step = history_.takeRedo();
     for (const Splice& change : step) {
-        announce(Change{change.position, change.removedLength, change.insertedLength});
-        pieces_.replace(change.position, change.removedLength, change.inserted);
-        notify(Change{change.position, change.removedLength, change.insertedLength});
+        const Change again{change.position, change.removedLength, change.insertedLength};
+        apply(again, change.inserted);
+        notify(again);
         caret = change.position + change.insertedLength;
     }
     return caret;

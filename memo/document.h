@@ -112,8 +112,9 @@ private:
     // Stored pieces holding `text`: appended to the buffer for typing and
     // small pastes, or a buffer of its own for a large one.
     std::vector<Piece> store(std::string_view text);
-    // Calls the listeners before and after a change.
-    void announce(const Change& change);
+    // Makes the change in the pieces, telling the listener before; returns
+    // the pieces taken away.
+    std::vector<Piece> apply(const Change& change, const std::vector<Piece>& inserted);
     void notify(const Change& change);
     // Frees the buffers the text does not point into. REQUIRES: the history
     // is empty, so that nothing else points into them.

@@ -3,7 +3,7 @@
 #include "core/count_kernels.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 namespace charcount::memo {
 
@@ -21,12 +21,18 @@ constexpr std::size_t kDirectCount = 2 * StoredBuffer::kBlock;
 
 std::size_t nthLineBreakIn(const char* data, std::size_t from, std::size_t to, std::size_t n)
 {
-    for (std::size_t at = from;; ++at) {
-        const void* found = std::memchr(data + at, '\n', to - at);
-        at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-        if (n-- == 0)
-            return at;
+    // Counted a stretch at a time with the vector kernel, then byte by byte
+    // in the stretch that holds it: a block of empty lines has 32768 of them.
+    constexpr std::size_t kStretch = 2048;
+    for (; to - from > kStretch; from += kStretch) {
+        const std::size_t here = countLineBreaks(data + from, kStretch);
+        if (n < here)
+            break;
+        n -= here;
     }
+    for (;; ++from)
+        if (data[from] == '\n' && n-- == 0)
+            return from;
 }
 
 } // namespace
@@ -83,14 +89,16 @@ std::size_t StoredBuffer::nthLineBreak(std::size_t from, std::size_t to, std::si
         return nthLineBreakIn(data(), from, firstBlock * kBlock, n);
     const std::size_t wanted = breaksBeforeBlock(firstBlock) + (n - head);
     // The block that holds it: the last whose breaks before it are at most
-    // `wanted`, found going forward so that blocks are counted only as far
-    // as needed.
+    // `wanted`. Blocks are counted in order only as far as needed, then
+    // searched.
     const std::size_t endBlock = to / kBlock;
-    std::size_t block = firstBlock;
-    while (block < endBlock && breaksBeforeBlock(block + 1) <= wanted)
-        ++block;
-    const std::size_t within = wanted - breaksBeforeBlock(block);
-    return nthLineBreakIn(data(), block * kBlock, to, within);
+    while (breaksBefore_.size() - 1 < endBlock && breaksBefore_.back() <= wanted)
+        breaksBeforeBlock(breaksBefore_.size());
+    const auto counted = breaksBefore_.begin() + static_cast<std::ptrdiff_t>(std::min(endBlock, breaksBefore_.size() - 1));
+    const auto block = std::prev(std::upper_bound(breaksBefore_.begin() + static_cast<std::ptrdiff_t>(firstBlock),
+                                                  std::next(counted), wanted));
+    const auto index = static_cast<std::size_t>(block - breaksBefore_.begin());
+    return nthLineBreakIn(data(), index * kBlock, to, wanted - *block);
 }
 
 } // namespace charcount::memo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ struct ReplaceCase {
     const char* inserted;
     const char* after;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
 
 class Replace : public testing::TestWithParam<ReplaceCase> {};
 
@@ -148,6 +151,8 @@ struct LinesCase {
     std::vector<std::size_t> starts;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.name; }
+
 class Lines : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(Lines, StartAndHoldTheirOffsets)
@@ -212,6 +217,23 @@ TEST(Document, ListenerHearsEveryChangeInOrder)
     document.redo();
     document.load(Text("z"));
     EXPECT_EQ(heard, (std::vector<std::vector<std::size_t>>{{0, 0, 3}, {1, 1, 2}, {1, 2, 1}, {1, 1, 2}, {0, 4, 1}}));
+}
+
+TEST(Document, AboutToChangeListenerHearsEachChangeWhileItsTextIsThere)
+{
+    Document document;
+    std::vector<std::string> heard;
+    document.setAboutToChangeListener([&](const Change& c) {
+        const Text going = document.slice(c.position, c.removed);
+        heard.push_back(std::to_string(c.position) + ":" + std::string(going.begin(), going.end()) + ":"
+                        + std::to_string(c.inserted) + ":" + std::to_string(document.size()));
+    });
+    document.load(Text("abcdef"));
+    document.replace(1, 2, "X");
+    document.undo();
+    document.redo();
+    document.load(Text("z"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"0::6:0", "1:bc:1:6", "1:X:2:5", "1:bc:1:6", "0:aXdef:1:5"}));
 }
 
 TEST(Document, EditThatChangesNothingIsNoChange)

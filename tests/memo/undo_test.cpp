@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -145,6 +146,8 @@ struct CaretCase {
     std::size_t afterUndo; // the end of what came back, or where text went
     std::size_t afterRedo;
 };
+
+void PrintTo(const CaretCase& c, std::ostream* out) { *out << c.name; }
 
 class UndoCaret : public testing::TestWithParam<CaretCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ struct WrapCase {
     double width;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 
 class Wrap : public testing::TestWithParam<WrapCase> {};
 
@@ -187,6 +190,8 @@ struct EditCase {
     std::size_t removed;
     std::string inserted;
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 class Repair : public testing::TestWithParam<EditCase> {};
 
