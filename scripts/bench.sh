@@ -11,6 +11,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHARCOUNT_BUILD_TES
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen
-for b in count_bench load_bench memo_bench window_bench; do
+for b in count_bench load_bench memo_bench window_bench accessible_bench; do
     "$build/bench/$b" "$@"
 done

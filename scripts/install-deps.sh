@@ -8,9 +8,9 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-translations-l10n
     fontconfig fonts-dejavu-core
-    xvfb xauth x11-utils openbox
+    xvfb xauth x11-utils openbox at-spi2-core dbus-daemon dbus-bin
     xdotool imagemagick
     desktop-file-utils appstream dpkg-dev file
 )

@@ -1,5 +1,6 @@
 #include "MemoArea.h"
 
+#include "MemoAreaAccessible.h"
 #include "memo_glyphs.h"
 #include "qt_text.h"
 
@@ -85,7 +86,12 @@ MemoArea::MemoArea(QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     updateFont();
+    charcount::ui::installMemoAreaAccessibility();
     document_.setChangeListener([this](const Change& change) { changed(change); });
+    document_.setAboutToChangeListener([this](const Change& change) {
+        emit contentsAboutToChange(static_cast<qint64>(change.position), static_cast<qint64>(change.removed),
+                                   static_cast<qint64>(change.inserted));
+    });
 }
 
 MemoArea::~MemoArea() = default;
@@ -470,6 +476,13 @@ std::size_t MemoArea::offsetAt(QPoint point)
             return npos;
     }
     return settled(lines_->offsetAt(start, inViewport.x() - kMargin));
+}
+
+std::pair<std::size_t, std::size_t> MemoArea::visualLineAround(std::size_t offset)
+{
+    const std::size_t start = lines_->startOf(std::min(offset, document_.size()));
+    const std::size_t next = lines_->next(start);
+    return {start, next == charcount::memo::VisualLines::npos ? document_.size() : next};
 }
 
 // Shown characters -------------------------------------------------------

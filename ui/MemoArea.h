@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 class QMenu;
 
@@ -80,12 +81,17 @@ public:
     QRect characterRect(std::size_t offset);
     QRect caretRect() const;
     std::size_t offsetAt(QPoint point);
+    // The visual line holding `offset` (at a soft break, the line it
+    // starts): its start and the next line's start, or the text's end.
+    std::pair<std::size_t, std::size_t> visualLineAround(std::size_t offset);
     // The offset of the first line on screen.
     std::size_t topOffset() const { return top_; }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
+    // Before every change of the text, while what it removes can be read.
+    void contentsAboutToChange(qint64 position, qint64 removed, qint64 inserted);
     // After every change of the text, in document offsets.
     void contentsChanged(qint64 position, qint64 removed, qint64 inserted);
     // The caret or the selection moved.

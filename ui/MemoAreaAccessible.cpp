@@ -1,0 +1,329 @@
+#include "MemoAreaAccessible.h"
+
+#include "MemoArea.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(MemoArea::staticMetaObject.className()))
+        return nullptr;
+    auto* area = qobject_cast<MemoArea*>(object);
+    return area == nullptr ? nullptr : new MemoAreaAccessible(area);
+}
+
+} // namespace
+
+void charcount::ui::installMemoAreaAccessibility()
+{
+    // Qt keeps one entry per factory however often it is installed.
+    QAccessible::installFactory(accessibleFor);
+}
+
+MemoAreaAccessible::MemoAreaAccessible(MemoArea* area)
+    : QAccessibleWidget(area, QAccessible::EditableText)
+    , events_(area)
+{
+}
+
+MemoArea* MemoAreaAccessible::area() const
+{
+    return static_cast<MemoArea*>(widget());
+}
+
+void* MemoAreaAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State MemoAreaAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+}
+
+void MemoAreaAccessible::setText(QAccessible::Text type, const QString& text)
+{
+    if (type != QAccessible::Value)
+        return QAccessibleWidget::setText(type, text);
+    area()->replace(0, area()->document().size(), text);
+}
+
+// Offsets -----------------------------------------------------------------
+
+int MemoAreaAccessible::characterCount() const
+{
+    return static_cast<int>(area()->shownLength());
+}
+
+std::size_t MemoAreaAccessible::toDocument(int shown) const
+{
+    return area()->documentOffset(static_cast<std::size_t>(std::clamp(shown, 0, characterCount())));
+}
+
+int MemoAreaAccessible::toShown(std::size_t offset) const
+{
+    return static_cast<int>(area()->shownOffset(offset));
+}
+
+QString MemoAreaAccessible::text(int startOffset, int endOffset) const
+{
+    // -1 as the end is the text's end, as AT-SPI asks for it.
+    const int count = characterCount();
+    if (endOffset < 0 || endOffset > count)
+        endOffset = count;
+    startOffset = std::max(startOffset, 0);
+    if (startOffset >= endOffset)
+        return {};
+    return area()->shownText(toDocument(startOffset), toDocument(endOffset));
+}
+
+// Caret and selection -------------------------------------------------------
+
+int MemoAreaAccessible::cursorPosition() const
+{
+    return toShown(area()->caret());
+}
+
+void MemoAreaAccessible::setCursorPosition(int position)
+{
+    area()->setCaret(toDocument(position));
+}
+
+int MemoAreaAccessible::selectionCount() const
+{
+    return area()->hasSelection() ? 1 : 0;
+}
+
+void MemoAreaAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !area()->hasSelection())
+        return;
+    *startOffset = toShown(area()->selectionStart());
+    *endOffset = toShown(area()->selectionEnd());
+}
+
+// The area has one selection: adding one replaces it, as in Qt's text fields.
+void MemoAreaAccessible::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void MemoAreaAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0 && area()->hasSelection())
+        area()->setCaret(area()->caret());
+}
+
+void MemoAreaAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex == 0)
+        area()->setSelection(toDocument(startOffset), toDocument(endOffset));
+}
+
+// Geometry ------------------------------------------------------------------
+
+QRect MemoAreaAccessible::characterRect(int offset) const
+{
+    if (offset < 0 || offset > characterCount())
+        return {};
+    const QRect rect = area()->characterRect(toDocument(offset));
+    return rect.isNull() ? QRect() : rect.translated(area()->mapToGlobal(QPoint(0, 0)));
+}
+
+int MemoAreaAccessible::offsetAtPoint(const QPoint& point) const
+{
+    // The area answers where a click would put the caret: the nearest place
+    // between two characters. The character under the point is the one after
+    // that place or the one before it, whichever holds the point.
+    const QPoint local = area()->mapFromGlobal(point);
+    const std::size_t place = area()->offsetAt(local);
+    if (place == MemoArea::npos)
+        return -1;
+    const int shown = toShown(place);
+    if (place == 0 || area()->characterRect(place).contains(local))
+        return shown;
+    // The character before: a line break's is its CR.
+    const charcount::memo::Document& document = area()->document();
+    const std::size_t before = place >= 2 && document.at(place - 1) == '\n' && document.at(place - 2) == '\r'
+        ? place - 2
+        : place - 1;
+    return area()->characterRect(before).contains(local) ? shown - 1 : shown;
+}
+
+// As Qt's line edits do it: the view follows the caret, so the caret goes to
+// the end and then to the start.
+void MemoAreaAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    area()->setCaret(toDocument(endIndex));
+    area()->setCaret(toDocument(startIndex));
+}
+
+// Plain text: no attributes anywhere.
+QString MemoAreaAccessible::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = offset;
+    return {};
+}
+
+// Text by boundary ------------------------------------------------------------
+
+// Lines are the lines as shown, each soft-wrapped part of a line one line,
+// as Up and Down move through them; a line ends after its "\n". Paragraphs
+// are the lines between line breaks, with their "\n".
+MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::TextBoundaryType type) const
+{
+    // Each kind converts the shown offset once: on a large text finding
+    // where a shown offset is costs more than all the rest.
+    const charcount::memo::Document& document = area()->document();
+    const int count = characterCount();
+    switch (type) {
+    case QAccessible::CharBoundary: {
+        if (offset >= count)
+            return {count, count, {}};
+        const std::size_t at = toDocument(offset);
+        const QString character = area()->shownText(at, at + (document.at(at) == '\r' ? 2 : 1));
+        return {offset, offset + 1, character};
+    }
+    case QAccessible::WordBoundary:
+        return foundItem(offset, QTextBoundaryFinder::Word);
+    case QAccessible::SentenceBoundary:
+        return foundItem(offset, QTextBoundaryFinder::Sentence);
+    case QAccessible::LineBoundary: {
+        const auto [start, end] = area()->visualLineAround(toDocument(offset));
+        return storedItem(start, end);
+    }
+    case QAccessible::ParagraphBoundary: {
+        const std::size_t line = document.lineOf(toDocument(offset));
+        const std::size_t end = line + 1 < document.lineCount() ? document.lineStart(line + 1) : document.size();
+        return storedItem(document.lineStart(line), end);
+    }
+    case QAccessible::NoBoundary:
+        break;
+    }
+    return storedItem(0, document.size());
+}
+
+MemoAreaAccessible::Item MemoAreaAccessible::storedItem(std::size_t from, std::size_t to) const
+{
+    return {toShown(from), toShown(to), area()->shownText(from, to)};
+}
+
+// Words and sentences by Unicode's rules, as Qt's own text fields find
+// them: a word, or what lies between two words.
+MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderType) const
+{
+    const int count = characterCount();
+    if (offset >= count)
+        return {count, count, {}};
+    const charcount::memo::Document& document = area()->document();
+    const std::size_t at = toDocument(offset);
+    const std::size_t reach = BoundaryReach;
+    const std::size_t storedFrom = at - std::min(at, reach);
+    const std::size_t storedTo = std::min(document.size(), at + reach + 2);
+    const QString around = area()->shownText(storedFrom, storedTo);
+    const int from = toShown(storedFrom);
+    QTextBoundaryFinder finder(static_cast<QTextBoundaryFinder::BoundaryType>(finderType), around);
+    const auto endsItem = [&finder] {
+        return finder.isAtBoundary()
+            && (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
+    };
+    finder.setPosition(offset - from);
+    while (finder.position() > 0 && !endsItem())
+        finder.toPreviousBoundary();
+    const int start = finder.position();
+    finder.setPosition(offset - from);
+    do
+        finder.toNextBoundary();
+    while (finder.position() >= 0 && finder.position() < around.size() && !endsItem());
+    const int end = finder.position() < 0 ? static_cast<int>(around.size()) : finder.position();
+    return {from + start, from + end, around.mid(start, end - start)};
+}
+
+QString MemoAreaAccessible::textOf(Item item, int* startOffset, int* endOffset)
+{
+    *startOffset = item.start;
+    *endOffset = item.end;
+    return item.text;
+}
+
+QString MemoAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                         int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    const int count = characterCount();
+    if (offset == -1)
+        offset = count;
+    if (offset < 0 || offset > count)
+        return {};
+    // At the text's end, the word or sentence that ends there, as in Qt's
+    // text fields.
+    if (offset == count && count > 0
+        && (boundaryType == QAccessible::WordBoundary || boundaryType == QAccessible::SentenceBoundary))
+        offset = count - 1;
+    return textOf(itemAt(offset, boundaryType), startOffset, endOffset);
+}
+
+QString MemoAreaAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    const int count = characterCount();
+    if (offset == -1)
+        offset = count;
+    if (offset < 0 || offset > count)
+        return {};
+    const Item at = itemAt(offset, boundaryType);
+    if (at.start == 0)
+        return {};
+    return textOf(itemAt(at.start - 1, boundaryType), startOffset, endOffset);
+}
+
+QString MemoAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    const int count = characterCount();
+    if (offset == -1)
+        offset = count;
+    if (offset < 0 || offset > count)
+        return {};
+    const Item at = itemAt(offset, boundaryType);
+    if (at.end >= count)
+        return {};
+    return textOf(itemAt(at.end, boundaryType), startOffset, endOffset);
+}
+
+// Editing -----------------------------------------------------------------------
+
+void MemoAreaAccessible::replaceText(int startOffset, int endOffset, const QString& text)
+{
+    const std::size_t from = toDocument(std::min(startOffset, endOffset));
+    const std::size_t to = toDocument(std::max(startOffset, endOffset));
+    // Nothing to change leaves the caret where it is.
+    if (from == to && text.isEmpty())
+        return;
+    area()->replace(from, to, text);
+}
+
+void MemoAreaAccessible::deleteText(int startOffset, int endOffset)
+{
+    replaceText(startOffset, endOffset, {});
+}
+
+void MemoAreaAccessible::insertText(int offset, const QString& text)
+{
+    replaceText(offset, offset, text);
+}

@@ -1,0 +1,86 @@
+#include "MemoAreaAccessibleEvents.h"
+
+#include "MemoArea.h"
+
+#include <QAccessible>
+
+#include <algorithm>
+#include <cstddef>
+
+MemoAreaAccessibleEvents::MemoAreaAccessibleEvents(MemoArea* area)
+    : area_(area)
+{
+    connect(area, &MemoArea::contentsAboutToChange, this,
+            [this](qint64 position, qint64 removed, qint64) { aboutToChange(position, removed); });
+    connect(area, &MemoArea::contentsChanged, this,
+            [this](qint64 position, qint64, qint64 inserted) { changed(position, inserted); });
+    connect(area, &MemoArea::caretMoved, this, &MemoAreaAccessibleEvents::caretMoved);
+}
+
+QString MemoAreaAccessibleEvents::excerpt(qint64 from, qint64 to) const
+{
+    // A shown character is at most two stored ones (CR LF), so this many
+    // stored characters hold more than TextLimit shown ones.
+    constexpr qint64 kEnough = 2 * (TextLimit + 1);
+    QString text = area_->shownText(static_cast<std::size_t>(from), static_cast<std::size_t>(std::min(to, from + kEnough)));
+    if (text.size() > TextLimit)
+        text.truncate(TextLimit);
+    return text;
+}
+
+void MemoAreaAccessibleEvents::aboutToChange(qint64 position, qint64 removed)
+{
+    removed_.clear();
+    if (QAccessible::isActive())
+        removed_ = excerpt(position, position + removed);
+}
+
+// A change of more than TextLimit characters (a load, a large paste) is
+// told with its first TextLimit characters only. Qt's AT-SPI adaptor puts an
+// event's whole text into one D-Bus signal: a large text would hold up both
+// this program and the reader, and one over the bus's message limit is
+// dropped and tells nothing. Cut, the reader still hears that the text
+// changed, where, and how the new text begins, and reads on through the
+// text interface as it needs.
+void MemoAreaAccessibleEvents::changed(qint64 position, qint64 inserted)
+{
+    const QString removed = std::move(removed_);
+    removed_.clear();
+    if (!QAccessible::isActive())
+        return;
+    const int at = static_cast<int>(area_->shownOffset(static_cast<std::size_t>(position)));
+    const QString added = excerpt(position, position + inserted);
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(area_, at, added);
+        QAccessible::updateAccessibility(&event);
+    } else if (added.isEmpty()) {
+        QAccessibleTextRemoveEvent event(area_, at, removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(area_, at, removed, added);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void MemoAreaAccessibleEvents::caretMoved()
+{
+    if (!QAccessible::isActive()) {
+        caret_ = anchor_ = -1;
+        return;
+    }
+    const int caret = static_cast<int>(area_->shownOffset(area_->caret()));
+    const int anchor = static_cast<int>(area_->shownOffset(area_->anchor()));
+    if (caret == caret_ && anchor == anchor_)
+        return;
+    if (caret != caret_) {
+        QAccessibleTextCursorEvent event(area_, caret);
+        QAccessible::updateAccessibility(&event);
+    }
+    // A selection that was there and is gone is told too, as an empty one.
+    if (caret != anchor || caret_ != anchor_) {
+        QAccessibleTextSelectionEvent event(area_, std::min(caret, anchor), std::max(caret, anchor));
+        QAccessible::updateAccessibility(&event);
+    }
+    caret_ = caret;
+    anchor_ = anchor;
+}
