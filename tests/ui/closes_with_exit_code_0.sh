@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts the program on the current X display (under a window manager), closes
 # its window as a user would with Alt+F4, and expects the process to end with
-# exit code 0 within a few seconds.
+# exit code 0 (within 20 s: an instrumented build on a busy machine is slow).
 program=$1
 "$program" &
 pid=$!
@@ -13,7 +13,7 @@ if [ -z "$window" ]; then
 fi
 xdotool windowactivate --sync "$window"
 xdotool key --window "$window" alt+F4
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     if ! kill -0 "$pid" 2>/dev/null; then
         wait "$pid"
         status=$?

@@ -3,11 +3,18 @@
 # windows, as a desktop does; the command's status is the script's.
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-# The manager is up once it has announced itself on the root window.
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# The manager is up once it has announced itself on the root window; on a
+# busy machine that can take seconds.
+up=
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && up=1 && break
     sleep 0.1
 done
+if [ -z "$up" ]; then
+    echo "the window manager did not start"
+    kill "$wm"
+    exit 1
+fi
 "$@"
 status=$?
 kill "$wm"
