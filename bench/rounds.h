@@ -16,6 +16,8 @@ namespace bench {
 struct Variant {
     std::string name;
     std::function<void()> run;
+    // Run before each timed run, outside the time: what the run uses up.
+    std::function<void()> prepare = {};
 };
 
 struct Result {
@@ -40,6 +42,8 @@ inline std::vector<Result> compareInRounds(const std::string& title, const std::
     std::vector<std::vector<double>> ratios(variants.size());
     for (int r = 0; r < rounds; ++r) {
         for (std::size_t v = 0; v < variants.size(); ++v) {
+            if (variants[v].prepare)
+                variants[v].prepare();
             const auto start = Clock::now();
             variants[v].run();
             seconds[v].push_back(std::chrono::duration<double>(Clock::now() - start).count());
