@@ -245,6 +245,23 @@ TEST(VisualLines, RepairAfterRemovingFirstLinesMatchesAFreshWrap)
     }
 }
 
+// A line break typed inside a line starts a hard line that wraps afresh:
+// the starts kept after it, moved along, are not right just because they
+// follow a line break.
+TEST(VisualLines, RepairAfterALineBreakInsideALineMatchesAFreshWrap)
+{
+    Document document;
+    document.load(Text("aaaa bbbb cccc dddd eeee ffff gggg"));
+    VisualLines lines(document, testWidths(), 10);
+    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    ASSERT_EQ(walk(lines), (std::vector<std::size_t>{0, 10, 20, 30}));
+    document.replace(7, 0, "\r\n");
+    VisualLines fresh(document, testWidths(), 10);
+    ASSERT_EQ(walk(fresh), (std::vector<std::size_t>{0, 9, 17, 27}));
+    EXPECT_EQ(lines.startOf(20), 17u);
+    EXPECT_EQ(walk(lines), walk(fresh));
+}
+
 // An edit far past the last start known in its line is not wrapped up to;
 // what is known before it stays right, and the rest is found when asked.
 TEST(VisualLines, RepairFarPastWhatIsKnownMatchesAFreshWrap)
