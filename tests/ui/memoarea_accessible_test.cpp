@@ -1,3 +1,4 @@
+#include "memo_texts.h"
 #include "test_main.h"
 #include "typing.h"
 
@@ -19,28 +20,6 @@
 using charcount::Text;
 
 namespace {
-
-Text asText(const QByteArray& b)
-{
-    return Text(b.constData(), static_cast<std::size_t>(b.size()));
-}
-
-QByteArray bytes(const MemoArea& area)
-{
-    const Text text = area.document().text();
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QByteArray numberedLines(int count)
-{
-    QByteArray text;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            text += "\r\n";
-        text += "line " + QByteArray::number(i);
-    }
-    return text;
-}
 
 // What an update event told, in the terms the reader gets it.
 struct Told {

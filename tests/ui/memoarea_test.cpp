@@ -1,3 +1,4 @@
+#include "memo_texts.h"
 #include "test_main.h"
 #include "typing.h"
 
@@ -22,29 +23,6 @@
 using charcount::Text;
 
 namespace {
-
-QByteArray bytes(const MemoArea& area)
-{
-    const Text text = area.document().text();
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Ten lines of "line N" with CR LF between them.
-QByteArray numberedLines(int count)
-{
-    QByteArray text;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            text += "\r\n";
-        text += "line " + QByteArray::number(i);
-    }
-    return text;
-}
-
-Text asText(const QByteArray& b)
-{
-    return Text(b.constData(), static_cast<std::size_t>(b.size()));
-}
 
 // A clipboard's or a drop's data with no text at all.
 QMimeData* withoutText()
