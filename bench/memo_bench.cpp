@@ -26,6 +26,12 @@
 
 namespace {
 
+// Named by the process, so that runs at the same time keep to their own files.
+std::string fileName(const char* name)
+{
+    return "charcount-memo-bench-" + std::to_string(getpid()) + "-" + name + ".txt";
+}
+
 using charcount::Text;
 using charcount::memo::CharWidths;
 using charcount::memo::Document;
@@ -316,19 +322,19 @@ void firstWrapCase()
 int main()
 {
     std::printf("The text area's model: rotating rounds, per-round ratios to the first variant\n");
-    loadCase("Load + count, 100 MB of ordinary lines", "charcount-memo-bench-lines.txt",
+    loadCase("Load + count, 100 MB of ordinary lines", fileName("lines"),
              bench::ordinaryText(100 * kMB, "\r\n"), 11, 1.5);
-    loadCase("Load + count, 1 GiB of ordinary lines", "charcount-memo-bench-gib.txt",
+    loadCase("Load + count, 1 GiB of ordinary lines", fileName("gib"),
              bench::ordinaryText(kGiB, "\r\n"), 5, 1.5);
-    loadCase("Load + count, 100 MB of empty lines", "charcount-memo-bench-empty.txt", emptyLines(100 * kMB), 11, 2.0);
+    loadCase("Load + count, 100 MB of empty lines", fileName("empty"), emptyLines(100 * kMB), 11, 2.0);
     countCase();
 
     std::printf("\nPeak memory of a load, the count, the line of the end and Ctrl+End\n");
-    memoryCase("100 MB of ordinary lines", "charcount-memo-bench-lines.txt", bench::ordinaryText(100 * kMB, "\r\n"));
-    memoryCase("1 GiB of ordinary lines", "charcount-memo-bench-gib.txt", bench::ordinaryText(kGiB, "\r\n"));
-    memoryCase("1 GiB of empty lines", "charcount-memo-bench-empty.txt", emptyLines(kGiB));
-    memoryCase("5 MB single line", "charcount-memo-bench-line.txt", bench::ordinaryText(5 * kMB, ""));
-    memoryCase("100 MB single line", "charcount-memo-bench-line.txt", bench::ordinaryText(100 * kMB, ""));
+    memoryCase("100 MB of ordinary lines", fileName("lines"), bench::ordinaryText(100 * kMB, "\r\n"));
+    memoryCase("1 GiB of ordinary lines", fileName("gib"), bench::ordinaryText(kGiB, "\r\n"));
+    memoryCase("1 GiB of empty lines", fileName("empty"), emptyLines(kGiB));
+    memoryCase("5 MB single line", fileName("line"), bench::ordinaryText(5 * kMB, ""));
+    memoryCase("100 MB single line", fileName("line"), bench::ordinaryText(100 * kMB, ""));
 
     keystrokeCase();
     editAndUndoCase();
