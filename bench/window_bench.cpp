@@ -10,8 +10,7 @@
 //
 // Each case prints its figures as it runs; a table of the goals closes the
 // run. `--case NAME` (repeatable) runs only the cases named, `--list` lists
-// them. Over QPlainTextEdit the cases that take minutes there are skipped
-// unless named.
+// them.
 #include "goal_table.h"
 #include "rounds.h"
 #include "text_files.h"
@@ -110,11 +109,6 @@ TForm1* baselineForm = nullptr;
 TMemo& baselineMemo()
 {
     return *baselineForm->Memo1;
-}
-
-bool overPlainTextEdit()
-{
-    return memo().inherits("QPlainTextEdit");
 }
 
 // Keys go where the window sends them: to the focused widget, the memo.
@@ -551,22 +545,19 @@ struct Case {
     Shape shape;
     std::size_t size;
     std::vector<Row> rows;
-    // Why the case is skipped over QPlainTextEdit unless named, or null.
-    const char* slowOverPlainTextEdit;
     void (*run)(const CaseText&);
 };
 
 const std::vector<Case> kCases = {
     {"lines", "100 MB of ordinary lines of about 100 characters", Shape::Lines, 100'000'000,
-     {LoadLines, CountAlone, PeakLines, KeyStartLines, KeyEndLines, PageDownLines, WheelLines}, nullptr, linesCase},
-    {"line5", "5 MB single line of words", Shape::OneLineOfWords, 5'000'000, {PeakLine5, KeyEndLine5}, nullptr,
-     line5Case},
-    {"run5", "5 MB single run of letters, no space or line break", Shape::OneRun, 5'000'000, {}, nullptr, run5Case},
+     {LoadLines, CountAlone, PeakLines, KeyStartLines, KeyEndLines, PageDownLines, WheelLines}, linesCase},
+    {"line5", "5 MB single line of words", Shape::OneLineOfWords, 5'000'000, {PeakLine5, KeyEndLine5}, line5Case},
+    {"run5", "5 MB single run of letters, no space or line break", Shape::OneRun, 5'000'000, {}, run5Case},
     {"line100", "100 MB single line of words", Shape::OneLineOfWords, 100'000'000, {CtrlEndLine100, KeyEndLine100},
-     "it takes minutes there (measured: 9 s a load, 8.6 s a keystroke at the end)", line100Case},
+     line100Case},
     {"empty", "100 MB of empty lines (CR LF only)", Shape::EmptyLines, 100'000'000, {LoadEmptyLines},
-     "5 MB of empty lines took 15 s and 770 MB there", emptyLinesCase},
-    {"gib", "1 GiB of ordinary lines", Shape::Lines, kGiB, {LoadGiB, PeakGiB}, nullptr, gibCase},
+     emptyLinesCase},
+    {"gib", "1 GiB of ordinary lines", Shape::Lines, kGiB, {LoadGiB, PeakGiB}, gibCase},
 };
 
 long meminfoKiB(const char* field)
@@ -585,13 +576,10 @@ std::filesystem::path temporaryFolder()
 }
 
 // Why the case cannot run here, or empty when it can.
-std::string whyNot(const Case& c, bool named)
+std::string whyNot(const Case& c)
 {
     if (c.size > TMemo::Capacity)
         return "it exceeds Memo1's capacity of " + std::to_string(TMemo::Capacity >> 20) + " MiB";
-    if (overPlainTextEdit() && c.slowOverPlainTextEdit && !named)
-        return std::string("skipped over QPlainTextEdit: ") + c.slowOverPlainTextEdit + "; name it with --case " +
-               c.name + " to run it";
     std::error_code error;
     const auto space = std::filesystem::space(temporaryFolder(), error);
     if (error || space.available < c.size + (std::size_t{64} << 20))
@@ -617,9 +605,9 @@ CaseText caseText(const Case& c)
     return {c.title, bench::TextFile(fileName(c.name), content), content.size()};
 }
 
-void runCase(const Case& c, bool named)
+void runCase(const Case& c)
 {
-    const std::string why = whyNot(c, named);
+    const std::string why = whyNot(c);
     if (!why.empty()) {
         std::printf("\n%s: not run: %s\n", c.title, why.c_str());
         for (const Row row : c.rows)
@@ -677,7 +665,7 @@ int main(int argc, char* argv[])
     checkPainting();
     for (const Case& c : kCases) {
         if (named.empty() || named.count(c.name))
-            runCase(c, named.count(c.name) > 0);
+            runCase(c);
         else
             for (const Row row : c.rows)
                 table.notRun(row, "not named");
