@@ -259,14 +259,20 @@ QString MemoAreaAccessible::textOf(Item item, int* startOffset, int* endOffset)
     return item.text;
 }
 
+int MemoAreaAccessible::askedOffset(int offset, int count)
+{
+    if (offset == -1)
+        return count;
+    return offset >= 0 && offset <= count ? offset : -1;
+}
+
 QString MemoAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                          int* endOffset) const
 {
     *startOffset = *endOffset = -1;
     const int count = characterCount();
-    if (offset == -1)
-        offset = count;
-    if (offset < 0 || offset > count)
+    offset = askedOffset(offset, count);
+    if (offset < 0)
         return {};
     // At the text's end, the word or sentence that ends there, as in Qt's
     // text fields.
@@ -281,9 +287,8 @@ QString MemoAreaAccessible::textBeforeOffset(int offset, QAccessible::TextBounda
 {
     *startOffset = *endOffset = -1;
     const int count = characterCount();
-    if (offset == -1)
-        offset = count;
-    if (offset < 0 || offset > count)
+    offset = askedOffset(offset, count);
+    if (offset < 0)
         return {};
     const Item at = itemAt(offset, boundaryType);
     if (at.start == 0)
@@ -296,9 +301,8 @@ QString MemoAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
 {
     *startOffset = *endOffset = -1;
     const int count = characterCount();
-    if (offset == -1)
-        offset = count;
-    if (offset < 0 || offset > count)
+    offset = askedOffset(offset, count);
+    if (offset < 0)
         return {};
     const Item at = itemAt(offset, boundaryType);
     if (at.end >= count)

@@ -85,6 +85,9 @@ private:
     // The item of stored characters [from, to).
     Item storedItem(std::size_t from, std::size_t to) const;
     static QString textOf(Item item, int* startOffset, int* endOffset);
+    // The offset a reader's question names, -1 standing for the end; -1 when
+    // it lies outside a text of `count` characters.
+    static int askedOffset(int offset, int count);
 
     MemoAreaAccessibleEvents events_;
 };
