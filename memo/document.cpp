@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <unordered_set>
 
@@ -17,10 +18,32 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
 }
 
+// Marks a change under way while its listeners are told.
+class Changing {
+public:
+    explicit Changing(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Changing() { flag_ = false; }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+
+private:
+    bool& flag_;
+};
+
 } // namespace
 
-Document::Document() = default;
+Document::Document(std::size_t capacity)
+    : capacity_(capacity)
+{
+}
+
 Document::~Document() = default;
+
+bool Document::mayChange() const
+{
+    assert(!changing_ && "the document changed from inside one of its listeners");
+    return !changing_;
+}
 
 std::size_t Document::size() const
 {
@@ -108,6 +131,7 @@ std::vector<Piece> Document::store(std::string_view text)
 
 std::vector<Piece> Document::apply(const Change& change, const std::vector<Piece>& inserted)
 {
+    const Changing changing(changing_);
     if (aboutToChange_)
         aboutToChange_(change);
     return pieces_.replace(change.position, change.removed, inserted);
@@ -115,38 +139,53 @@ std::vector<Piece> Document::apply(const Change& change, const std::vector<Piece
 
 void Document::notify(const Change& change)
 {
+    const Changing changing(changing_);
     if (listener_)
         listener_(change);
 }
 
 void Document::replace(std::size_t position, std::size_t removed, std::string_view inserted, EditKind kind)
 {
+    if (!mayChange())
+        return;
+    if (position > size() || removed > size() - position)
+        throw std::out_of_range("The edited range is outside the text");
     if (removed == 0 && inserted.empty())
         return;
+    if (inserted.size() > capacity_ - (size() - removed))
+        throw CapacityExceeded();
     const bool startsWord = !inserted.empty() && !isSpace(inserted.front()) && position > 0
         && isSpace(at(position - 1));
     std::vector<Piece> put = store(inserted);
     const Change change{position, removed, inserted.size()};
     std::vector<Piece> taken = apply(change, put);
-    history_.add(Splice{position, std::move(taken), removed, std::move(put), inserted.size()}, kind == EditKind::Typing,
-                 startsWord);
+    Splice splice{position, std::move(taken), removed, std::move(put), inserted.size()};
+    splice.forward = kind == EditKind::ForwardDelete;
+    history_.add(std::move(splice), kind == EditKind::Typing, startsWord);
+    trimHistory();
     notify(change);
 }
 
 void Document::beginStep()
 {
-    history_.beginStep();
+    if (mayChange())
+        history_.beginStep();
 }
 
 void Document::endStep()
 {
-    history_.endStep();
+    if (mayChange())
+        history_.endStep();
 }
 
 void Document::load(Text text)
 {
+    if (!mayChange())
+        return;
     const std::size_t oldSize = size();
     const std::size_t newSize = text.size();
+    if (newSize > capacity_)
+        throw CapacityExceeded();
     if (oldSize == 0 && newSize == 0)
         return;
     std::vector<Piece> put;
@@ -155,8 +194,9 @@ void Document::load(Text text)
         put.push_back(Piece{buffers_.back().get(), 0, newSize});
     }
     std::vector<Piece> taken = apply(Change{0, oldSize, newSize}, put);
-    if (oldSize <= kUndoableLoad) {
+    if (oldSize <= kUndoBudget) {
         history_.add(Splice{0, std::move(taken), oldSize, std::move(put), newSize}, false, false);
+        trimHistory();
     } else {
         // Keeping a large earlier text for undo would let repeated loads
         // hold several large texts at once.
@@ -169,19 +209,23 @@ void Document::load(Text text)
 
 std::size_t Document::undo()
 {
+    if (!mayChange())
+        return 0;
     std::size_t caret = 0;
     const std::vector<Splice>& step = history_.takeUndo();
     for (auto change = step.rbegin(); change != step.rend(); ++change) {
         const Change back{change->position, change->insertedLength, change->removedLength};
         apply(back, change->removed);
         notify(back);
-        caret = change->position + change->removedLength;
+        caret = change->position + (change->forward ? 0 : change->removedLength);
     }
     return caret;
 }
 
 std::size_t Document::redo()
 {
+    if (!mayChange())
+        return 0;
     std::size_t caret = 0;
     const std::vector<Splice>& step = history_.takeRedo();
     for (const Splice& change : step) {
@@ -195,14 +239,23 @@ std::size_t Document::redo()
 
 void Document::clearHistory()
 {
+    if (!mayChange())
+        return;
     history_.clear();
     dropUnusedBuffers();
+}
+
+void Document::trimHistory()
+{
+    if (history_.trim(kUndoBudget))
+        dropUnusedBuffers();
 }
 
 void Document::dropUnusedBuffers()
 {
     std::unordered_set<const StoredBuffer*> used;
     pieces_.forEachPiece([&](const Piece& piece) { used.insert(piece.buffer); });
+    history_.forEachPiece([&](const Piece& piece) { used.insert(piece.buffer); });
     std::erase_if(buffers_, [&](const std::unique_ptr<StoredBuffer>& buffer) { return !used.contains(buffer.get()); });
     if (!used.contains(appending_))
         appending_ = nullptr;

@@ -1,19 +1,34 @@
 #pragma once
 
+#include "core/count.h"
 #include "core/text.h"
 #include "piece_table.h"
 #include "undo_history.h"
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 // The text area's text, held as Windows-1251 bytes with every line break
 // CR LF, with its line index and its undo history. No window code: the text
 // area draws and edits through this class.
+//
+// Not thread-safe. Listeners are told of changes while one is being made:
+// they may read the document but not change it (an edit, load, undo, redo or
+// step from inside a listener fails an assertion in debug builds and is
+// ignored otherwise), since the change under way still refers to its state.
 namespace charcount::memo {
+
+// An edit or load refused because the text would grow past the capacity;
+// the text is left as it was.
+class CapacityExceeded : public std::length_error {
+public:
+    CapacityExceeded() : std::length_error("Text exceeds memo capacity") {}
+};
 
 // One change of the text: `removed` characters at `position` gave way to
 // `inserted` ones.
@@ -29,17 +44,24 @@ struct Change {
 // step typed joins it unless it starts with a character other than a space
 // (space, Tab, CR, LF, 0xA0) typed after one; Backspaces in a row, and
 // Deletes in a row, join theirs. Any other edit is a step of its own.
-enum class EditKind { Typing, Other };
+// A ForwardDelete removes what follows the caret (the Delete key): a step of
+// its own that, undone, leaves the caret where it was, before what came back.
+enum class EditKind { Typing, ForwardDelete, Other };
 
 class Document {
 public:
-    Document();
+    // The longest text a count can count.
+    static constexpr std::size_t kCapacity = static_cast<std::size_t>(std::numeric_limits<Count>::max());
+
+    // A document that never holds more than `capacity` characters.
+    explicit Document(std::size_t capacity = kCapacity);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
     // The text's length in characters.
     std::size_t size() const;
+    std::size_t capacity() const { return capacity_; }
     bool empty() const { return size() == 0; }
 
     // The character at `offset`. REQUIRES: offset < size().
@@ -78,8 +100,9 @@ public:
     std::size_t lineStart(std::size_t line) const;
     std::size_t lineOf(std::size_t offset) const;
 
-    // Replaces `removed` characters at `position` by `inserted`.
-    // REQUIRES: position + removed <= size().
+    // Replaces `removed` characters at `position` by `inserted`. Throws
+    // CapacityExceeded, changing nothing, when the text would pass the
+    // capacity, and std::out_of_range when the range is not in the text.
     void replace(std::size_t position, std::size_t removed, std::string_view inserted,
                  EditKind kind = EditKind::Other);
 
@@ -89,10 +112,17 @@ public:
     void beginStep();
     void endStep();
 
-    // Replaces the whole text with `text`, taking its storage without a copy.
-    // One undo step while the text it replaces is at most kUndoableLoad
+    // The undo history keeps at most this many characters that the text no
+    // longer holds (or, for what can be redone, does not hold yet): past it
+    // the oldest steps are dropped. The latest step is kept whatever it
+    // holds, so that the last edit can always be undone, except a load:
+    // keeping a replaced text over the budget would hold two large texts.
+    static constexpr std::size_t kUndoBudget = 64 * 1024 * 1024;
+
+    // Replaces the whole text with `text`, taking its storage without a copy:
+    // one undo step while the text it replaces is at most kUndoBudget
     // characters; a larger earlier text is dropped with the whole history.
-    static constexpr std::size_t kUndoableLoad = 64 * 1024 * 1024;
+    // Throws CapacityExceeded, changing nothing, for a text over the capacity.
     void load(Text text);
 
     bool canUndo() const { return history_.canUndo(); }
@@ -119,16 +149,22 @@ private:
     // the pieces taken away.
     std::vector<Piece> apply(const Change& change, const std::vector<Piece>& inserted);
     void notify(const Change& change);
-    // Frees the buffers the text does not point into. REQUIRES: the history
-    // is empty, so that nothing else points into them.
+    // Drops the oldest steps past the undo budget.
+    void trimHistory();
+    // Frees the buffers that neither the text nor the history points into.
     void dropUnusedBuffers();
+    // Whether a change may start now: not from inside a listener.
+    bool mayChange() const;
 
+    std::size_t capacity_;
     std::vector<std::unique_ptr<StoredBuffer>> buffers_;
     StoredBuffer* appending_ = nullptr;
     PieceTable pieces_;
     UndoHistory history_;
     std::function<void(const Change&)> listener_;
     std::function<void(const Change&)> aboutToChange_;
+    // A change is being made: the listeners are being told.
+    bool changing_ = false;
 };
 
 } // namespace charcount::memo

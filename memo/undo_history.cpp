@@ -29,9 +29,27 @@ bool UndoHistory::joinsTyping(const Splice& splice, bool startsWord) const
     return false;
 }
 
+std::size_t UndoHistory::removedBy(const Step& step)
+{
+    std::size_t length = 0;
+    for (const Splice& splice : step)
+        length += splice.removedLength;
+    return length;
+}
+
+std::size_t UndoHistory::insertedBy(const Step& step)
+{
+    std::size_t length = 0;
+    for (const Splice& splice : step)
+        length += splice.insertedLength;
+    return length;
+}
+
 void UndoHistory::add(Splice splice, bool typed, bool startsWord)
 {
     redo_.clear();
+    redoHeld_ = 0;
+    undoHeld_ += splice.removedLength;
     if (stepDepth_ > 0) {
         if (!stepStarted_)
             undo_.emplace_back();
@@ -78,6 +96,8 @@ const std::vector<Splice>& UndoHistory::takeUndo()
     stepStarted_ = false;
     redo_.push_back(std::move(undo_.back()));
     undo_.pop_back();
+    undoHeld_ -= removedBy(redo_.back());
+    redoHeld_ += insertedBy(redo_.back());
     return redo_.back();
 }
 
@@ -87,6 +107,8 @@ const std::vector<Splice>& UndoHistory::takeRedo()
     stepStarted_ = false;
     undo_.push_back(std::move(redo_.back()));
     redo_.pop_back();
+    redoHeld_ -= insertedBy(undo_.back());
+    undoHeld_ += removedBy(undo_.back());
     return undo_.back();
 }
 
@@ -96,6 +118,19 @@ void UndoHistory::clear()
     redo_.clear();
     typing_ = false;
     stepStarted_ = false;
+    undoHeld_ = 0;
+    redoHeld_ = 0;
+}
+
+bool UndoHistory::trim(std::size_t budget)
+{
+    std::size_t dropped = 0;
+    while (undo_.size() - dropped > 1 && held() > budget) {
+        undoHeld_ -= removedBy(undo_[dropped]);
+        ++dropped;
+    }
+    undo_.erase(undo_.begin(), undo_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    return dropped > 0;
 }
 
 } // namespace charcount::memo

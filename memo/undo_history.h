@@ -16,6 +16,9 @@ struct Splice {
     std::size_t removedLength = 0;
     std::vector<Piece> inserted;
     std::size_t insertedLength = 0;
+    // A removal of what followed the caret (Delete): undone, the caret goes
+    // back before what came back rather than after it.
+    bool forward = false;
 };
 
 class UndoHistory {
@@ -39,15 +42,39 @@ public:
 
     void clear();
 
+    // The characters the steps hold that the text does not: what the steps
+    // to undo took away and what the steps to redo would put back.
+    std::size_t held() const { return undoHeld_ + redoHeld_; }
+    // Drops the oldest steps to undo, but never the latest, while more than
+    // `budget` characters are held; returns whether any was dropped.
+    bool trim(std::size_t budget);
+
+    template <class Visit>
+    void forEachPiece(Visit&& visit) const
+    {
+        for (const auto* list : {&undo_, &redo_})
+            for (const Step& step : *list)
+                for (const Splice& splice : step) {
+                    for (const Piece& piece : splice.removed)
+                        visit(piece);
+                    for (const Piece& piece : splice.inserted)
+                        visit(piece);
+                }
+    }
+
 private:
     using Step = std::vector<Splice>;
     bool joinsTyping(const Splice& splice, bool startsWord) const;
+    static std::size_t removedBy(const Step& step);
+    static std::size_t insertedBy(const Step& step);
 
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     int stepDepth_ = 0;
     bool stepStarted_ = false; // the open step has its entry in undo_
     bool typing_ = false;      // the last step is typing that may go on
+    std::size_t undoHeld_ = 0;
+    std::size_t redoHeld_ = 0;
 };
 
 } // namespace charcount::memo

@@ -15,6 +15,7 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 using charcount::memo::Change;
@@ -74,8 +75,9 @@ std::size_t moved(std::size_t offset, const Change& change)
 
 } // namespace
 
-MemoArea::MemoArea(QWidget* parent)
+MemoArea::MemoArea(QWidget* parent, std::size_t capacity)
     : QAbstractScrollArea(parent)
+    , document_(capacity)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -89,6 +91,9 @@ MemoArea::MemoArea(QWidget* parent)
     charcount::ui::installMemoAreaAccessibility();
     document_.setChangeListener([this](const Change& change) { changed(change); });
     document_.setAboutToChangeListener([this](const Change& change) {
+        // The primary selection offered so far keeps its characters as they
+        // were, whatever changes the text.
+        keepPrimarySelection();
         emit contentsAboutToChange(static_cast<qint64>(change.position), static_cast<qint64>(change.removed),
                                    static_cast<qint64>(change.inserted));
     });
@@ -132,6 +137,11 @@ void MemoArea::changed(const Change& change)
     top_ = lines_->startOf(moved(top_, change));
     caret_ = settled(moved(caret_, change));
     anchor_ = settled(moved(anchor_, change));
+    unitAnchor_ = {settled(moved(unitAnchor_.first, change)), settled(moved(unitAnchor_.second, change))};
+    dragged_ = {settled(moved(dragged_.first, change)), settled(moved(dragged_.second, change))};
+    if (dropCaret_ != npos)
+        dropCaret_ = settled(moved(dropCaret_, change));
+    checkKeptOffsets();
     emit contentsChanged(static_cast<qint64>(change.position), static_cast<qint64>(change.removed),
                          static_cast<qint64>(change.inserted));
 }
@@ -144,11 +154,27 @@ std::size_t MemoArea::settled(std::size_t offset) const
     return offset;
 }
 
-void MemoArea::edit(std::size_t from, std::size_t to, const charcount::Text& text, EditKind kind)
+void MemoArea::checkKeptOffsets() const
 {
-    keepPrimarySelection();
-    document_.replace(from, to - from, text, kind);
+#ifndef NDEBUG
+    for (const std::size_t offset : {caret_, anchor_, unitAnchor_.first, unitAnchor_.second, dragged_.first,
+                                     dragged_.second, dropCaret_ == npos ? 0 : dropCaret_})
+        assert(settled(offset) == offset && "a kept offset is outside the text or inside a line break");
+    assert(unitAnchor_.first <= unitAnchor_.second && dragged_.first <= dragged_.second);
+    assert(lines_->startOf(top_) == top_ && "the view's top is not a line's start");
+#endif
+}
+
+bool MemoArea::edit(std::size_t from, std::size_t to, const charcount::Text& text, EditKind kind)
+{
+    try {
+        document_.replace(from, to - from, text, kind);
+    } catch (const charcount::memo::CapacityExceeded& refused) {
+        emit editRefused(QString::fromUtf8(refused.what()));
+        return false;
+    }
     moveCaret(from + text.size(), false);
+    return true;
 }
 
 void MemoArea::insert(QStringView text)
@@ -165,7 +191,6 @@ void MemoArea::replace(std::size_t from, std::size_t to, QStringView text)
 
 void MemoArea::load(charcount::Text text)
 {
-    keepPrimarySelection();
     document_.load(std::move(text));
     lines_->reset(widths_, textWidth());
     top_ = 0;
@@ -176,14 +201,12 @@ void MemoArea::load(charcount::Text text)
 
 void MemoArea::undo()
 {
-    keepPrimarySelection();
     if (document_.canUndo())
         moveCaret(document_.undo(), false);
 }
 
 void MemoArea::redo()
 {
-    keepPrimarySelection();
     if (document_.canRedo())
         moveCaret(document_.redo(), false);
 }

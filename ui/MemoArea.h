@@ -33,7 +33,10 @@ class QMenu;
 class MemoArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit MemoArea(QWidget* parent = nullptr);
+    // An area whose text never grows past `capacity` characters: an edit that
+    // would pass it is refused whole (editRefused), a load throws.
+    explicit MemoArea(QWidget* parent = nullptr,
+                      std::size_t capacity = charcount::memo::Document::kCapacity);
     ~MemoArea() override;
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -96,6 +99,8 @@ signals:
     void contentsChanged(qint64 position, qint64 removed, qint64 inserted);
     // The caret or the selection moved.
     void caretMoved();
+    // An edit was refused and the text left as it was; `message` says why.
+    void editRefused(const QString& message);
 
 protected:
     bool event(QEvent* event) override;
@@ -122,7 +127,11 @@ private:
     enum class Unit { Character, Word, Line };
 
     void changed(const charcount::memo::Change& change);
-    void edit(std::size_t from, std::size_t to, const charcount::Text& text,
+    // Every offset the area keeps lies in the text, never between CR and LF
+    // (checked in debug builds after each change).
+    void checkKeptOffsets() const;
+    // Returns false when the edit was refused, the text unchanged.
+    bool edit(std::size_t from, std::size_t to, const charcount::Text& text,
               charcount::memo::EditKind kind = charcount::memo::EditKind::Other);
     void insertFromMime(const QMimeData* mime);
     void updateFont();
@@ -183,6 +192,8 @@ private:
 
     // The mouse: what a press selects by, the unit a double or triple click
     // selected, and a press inside the selection that may start a drag.
+    // Every offset here, as the caret, the anchor and the top, moves with
+    // each change of the text.
     Unit unit_ = Unit::Character;
     std::pair<std::size_t, std::size_t> unitAnchor_{0, 0};
     bool selecting_ = false;
@@ -196,6 +207,8 @@ private:
     QPoint doubleClickPoint_;
     int wheelRemainder_ = 0;
     std::size_t dropCaret_ = npos;
+    // The text being dragged out, while the drag goes on.
+    std::pair<std::size_t, std::size_t> dragged_{0, 0};
     // The primary selection last offered, while the clipboard holds it.
     QPointer<QMimeData> primary_;
 };

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 using charcount::memo::EditKind;
 
@@ -149,13 +150,10 @@ void MemoArea::selectByUnit(std::size_t offset)
         return;
     }
     const auto [first, last] = unit_ == Unit::Word ? wordAround(offset) : lineAround(offset);
-    if (first < unitAnchor_.first) {
-        anchor_ = unitAnchor_.second;
-        moveCaret(first, true);
-    } else {
-        anchor_ = unitAnchor_.first;
-        moveCaret(std::max(last, unitAnchor_.second), true);
-    }
+    if (first < unitAnchor_.first)
+        setSelection(unitAnchor_.second, first);
+    else
+        setSelection(unitAnchor_.first, std::max(last, unitAnchor_.second));
 }
 
 std::size_t MemoArea::lineEndForCaret(std::size_t start)
@@ -304,7 +302,7 @@ bool MemoArea::editByKey(QKeyEvent* event)
         if (hasSelection())
             deleteSelection();
         else if (caret_ < document_.size())
-            edit(caret_, caret_ + (document_.at(caret_) == '\r' ? 2 : 1), {});
+            edit(caret_, caret_ + (document_.at(caret_) == '\r' ? 2 : 1), {}, EditKind::ForwardDelete);
     } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
         if (hasSelection())
             deleteSelection();
@@ -315,9 +313,9 @@ bool MemoArea::editByKey(QKeyEvent* event)
         // Shift+Enter too gives an ordinary line break: the text has no other.
         edit(selectionStart(), selectionEnd(), "\r\n");
     } else if (isTyped(event)) {
-        // Typing joins the step before it; typing over a selection starts one.
-        edit(selectionStart(), selectionEnd(), charcount::ui::toEnteredText(event->text()),
-             hasSelection() ? EditKind::Other : EditKind::Typing);
+        // Typing joins the step before it; typing over a selection starts
+        // one that the typing after it joins.
+        edit(selectionStart(), selectionEnd(), charcount::ui::toEnteredText(event->text()), EditKind::Typing);
     } else {
         return false;
     }
@@ -367,8 +365,7 @@ void MemoArea::inputMethodEvent(QInputMethodEvent* event)
                                                                   static_cast<long long>(lineEnd)));
             to = std::min(lineEnd, from + static_cast<std::size_t>(std::max(0, event->replacementLength())));
         }
-        edit(from, to, charcount::ui::toEnteredText(event->commitString()),
-             from == to ? EditKind::Typing : EditKind::Other);
+        edit(from, to, charcount::ui::toEnteredText(event->commitString()), EditKind::Typing);
     }
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
@@ -528,15 +525,17 @@ void MemoArea::wheelEvent(QWheelEvent* event)
 
 void MemoArea::startDrag()
 {
-    const std::size_t from = selectionStart();
-    const std::size_t to = selectionEnd();
+    dragged_ = {selectionStart(), selectionEnd()};
     auto* mime = new QMimeData;
     mime->setText(selectedText());
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     // A drop on this area moves the text itself and answers Copy; a move
-    // into another program leaves the text to be removed here.
-    if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction)
+    // elsewhere leaves the text to be removed here, wherever the text has
+    // changed meanwhile. A target that takes only part of it answers Copy.
+    const bool moved = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction;
+    const auto [from, to] = std::exchange(dragged_, {0, 0});
+    if (moved)
         edit(from, to, {});
 }
 
@@ -604,9 +603,18 @@ void MemoArea::dropEvent(QDropEvent* event)
         return;
     }
     const charcount::Text entered = charcount::ui::toEnteredText(mime->text());
-    edit(offset, offset, entered);
+    if (entered.empty() || !edit(offset, offset, entered)) {
+        // Nothing was taken: a move leaves the text where it came from.
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        viewport()->update();
+        return;
+    }
     setSelection(offset, offset + entered.size());
     event->acceptProposedAction();
+    // Text that did not enter whole stays where it came from too.
+    if (!charcount::ui::entersWhole(mime->text()))
+        event->setDropAction(Qt::CopyAction);
 }
 
 // Context menu ----------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "qt_text.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QValidator>
 
 #include <algorithm>
@@ -57,4 +59,13 @@ TEdit::TEdit(QWidget* parent)
 charcount::Text TEdit::Text() const
 {
     return charcount::ui::toText(text());
+}
+
+void TEdit::dropEvent(QDropEvent* event)
+{
+    const QString dropped = event->mimeData()->text();
+    QLineEdit::dropEvent(event);
+    const bool whole = !dropped.contains(u'\r') && !dropped.contains(u'\n') && charcount::ui::isWithinCodePage(dropped);
+    if (event->isAccepted() && event->source() != this && !whole)
+        event->setDropAction(Qt::CopyAction);
 }

@@ -14,4 +14,10 @@ public:
     explicit TEdit(QWidget* parent = nullptr);
 
     charcount::Text Text() const;
+
+protected:
+    // A drop whose text does not enter whole (its line breaks cut, its
+    // characters without a code made '?') is taken as a copy, so that a
+    // drag that moves text from elsewhere loses none of it there.
+    void dropEvent(QDropEvent* event) override;
 };

@@ -1,15 +1,23 @@
 #include "TMemo.h"
 
 #include "BusyCursor.h"
+#include "TApplication.h"
 
 #include "core/load_text_file.h"
 
 #include <stdexcept>
 #include <utility>
 
-TMemo::TMemo(QWidget* parent)
-    : MemoArea(parent)
+TMemo::TMemo(QWidget* parent, std::size_t capacity)
+    : MemoArea(parent, capacity)
 {
+    // An edit past the capacity is refused as a load over it is, in the
+    // default error box; after the event that asked for it, which the box's
+    // own event loop must not run inside.
+    connect(this, &MemoArea::editRefused, this, [](const QString& message) {
+        if (Application != nullptr)
+            Application->ShowException(message);
+    }, Qt::QueuedConnection);
 }
 
 charcount::Text TMemo::Text() const
@@ -30,7 +38,7 @@ charcount::Count TMemo::CountCharacter(std::string_view needle) const
 void TMemo::TLines::LoadFromFile(const std::filesystem::path& path)
 {
     const BusyCursor busy;
-    charcount::Text text = charcount::loadTextFile(path, Capacity);
+    charcount::Text text = charcount::loadTextFile(path, memo_.document().capacity());
     if (memo_.document().equals(text))
         return;
     memo_.load(std::move(text));

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <limits>
 #include <string_view>
 
 // The text area. Everything the program knows of it goes through this small
@@ -19,7 +18,7 @@ public:
     // The longest text the memo takes, in characters: the longest a Count
     // can count. The memo stores the text as it was loaded, one byte a
     // character, so that this is a matter of memory alone.
-    static constexpr std::size_t Capacity = static_cast<std::size_t>(std::numeric_limits<charcount::Count>::max());
+    static constexpr std::size_t Capacity = charcount::memo::Document::kCapacity;
 
     // The memo's lines: loading them from a file replaces the whole text.
     class TLines {
@@ -30,7 +29,7 @@ public:
         // the memo's, the memo is untouched (caret, selection, undo history);
         // otherwise it replaces the whole content in one step that Ctrl+Z
         // undoes while the text it replaces is at most
-        // memo::Document::kUndoableLoad characters (a larger one is dropped
+        // memo::Document::kUndoBudget characters (a larger one is dropped
         // with the undo history, so that loads never pile up texts).
         // Throws charcount::LoadError and leaves the memo as it was.
         void LoadFromFile(const std::filesystem::path& path);
@@ -39,7 +38,9 @@ public:
         TMemo& memo_;
     };
 
-    explicit TMemo(QWidget* parent = nullptr);
+    // A memo holds at most `capacity` characters: a load over it fails and
+    // an edit past it is refused with the error box, the text unchanged.
+    explicit TMemo(QWidget* parent = nullptr, std::size_t capacity = Capacity);
 
     // The whole text, every line break CR LF.
     charcount::Text Text() const;

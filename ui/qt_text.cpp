@@ -35,9 +35,12 @@ bool isWithinCodePage(QStringView text)
 
 Text toEnteredText(QStringView text)
 {
+    // What enters ends at its first zero character, as a loaded file's text
+    // does: the text never holds one.
+    const qsizetype zero = text.indexOf(QChar(u'\0'));
+    const qsizetype size = zero >= 0 ? zero : text.size();
     Text entered;
-    entered.reserve(static_cast<std::size_t>(text.size()));
-    const qsizetype size = text.size();
+    entered.reserve(static_cast<std::size_t>(size));
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t ch = text[i].unicode();
         if (ch == u'\r' || ch == u'\n' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) {
@@ -53,6 +56,11 @@ Text toEnteredText(QStringView text)
         }
     }
     return entered;
+}
+
+bool entersWhole(QStringView text)
+{
+    return !text.contains(QChar(u'\0')) && isWithinCodePage(text);
 }
 
 QString toShownText(std::string_view text)

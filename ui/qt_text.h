@@ -25,10 +25,15 @@ QString withinCodePage(QStringView text);
 bool isWithinCodePage(QStringView text);
 
 // What text entered into the text area (typed, pasted, dropped, from an
-// input method or a screen reader) becomes there: every line break (CR LF,
-// a lone CR or LF, U+2028, U+2029) one CR LF, and every other character
-// through the code page, '?' where it has no code.
+// input method or a screen reader) becomes there: what comes before its
+// first zero character, every line break (CR LF, a lone CR or LF, U+2028,
+// U+2029) one CR LF, and every other character through the code page, '?'
+// where it has no code.
 Text toEnteredText(QStringView text);
+
+// Whether entered text keeps every character of `text` (none is cut off or
+// becomes '?'), so that a drag that moves it loses nothing.
+bool entersWhole(QStringView text);
 
 // The text area's text as other programs take it (clipboard, drag and
 // drop): every CR LF one "\n".

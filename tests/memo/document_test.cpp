@@ -247,3 +247,91 @@ TEST(Document, EditThatChangesNothingIsNoChange)
 }
 
 } // namespace
+
+namespace {
+
+struct CapacityCase {
+    const char* name;
+    std::size_t position;
+    std::size_t removed;
+    const char* inserted;
+    bool refused;
+};
+
+void PrintTo(const CapacityCase& c, std::ostream* out) { *out << c.name; }
+
+class Capacity : public testing::TestWithParam<CapacityCase> {};
+
+// Typing, pastes and drops could once grow the text past what a count can
+// count; every edit that would pass the capacity is refused whole.
+TEST_P(Capacity, AnEditPastItIsRefusedWholeAndTheTextStays)
+{
+    const CapacityCase& c = GetParam();
+    Document document(8);
+    document.load(Text("abcdef"));
+    if (c.refused) {
+        EXPECT_THROW(document.replace(c.position, c.removed, c.inserted), charcount::memo::CapacityExceeded);
+        EXPECT_EQ(textOf(document), "abcdef");
+        document.undo();
+        EXPECT_EQ(textOf(document), ""); // the load was the last step
+    } else {
+        document.replace(c.position, c.removed, c.inserted);
+        EXPECT_LE(document.size(), 8u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, Capacity,
+    testing::Values(CapacityCase{"UpToIt", 6, 0, "gh", false},
+                    CapacityCase{"OnePast", 6, 0, "ghi", true},
+                    CapacityCase{"ReplacingLessThanItAdds", 0, 1, "xyzw", true},
+                    CapacityCase{"ReplacingAsMuchAsItAdds", 0, 3, "xyzwv", false},
+                    CapacityCase{"FarPast", 3, 0, "0123456789", true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Document, ALoadOverTheCapacityIsRefusedAndTheTextStays)
+{
+    Document document(4);
+    document.load(Text("abcd"));
+    EXPECT_THROW(document.load(Text("abcde")), charcount::memo::CapacityExceeded);
+    EXPECT_EQ(textOf(document), "abcd");
+    try {
+        document.replace(4, 0, "e");
+        FAIL() << "an edit past the capacity was made";
+    } catch (const charcount::memo::CapacityExceeded& error) {
+        EXPECT_STREQ(error.what(), "Text exceeds memo capacity");
+    }
+}
+
+TEST(Document, AnEditOutsideTheTextIsRefused)
+{
+    Document document;
+    document.load(Text("abc"));
+    EXPECT_THROW(document.replace(4, 0, "x"), std::out_of_range);
+    EXPECT_THROW(document.replace(2, 2, ""), std::out_of_range);
+    EXPECT_EQ(textOf(document), "abc");
+}
+
+// A listener that edited while undo walked its step left the walk on a step
+// that had moved; a change from inside a listener is refused.
+TEST(DocumentDeathTest, AChangeFromInsideAListenerIsRefused)
+{
+    Document document;
+    document.load(Text("abc"));
+    document.replace(3, 0, "d");
+    bool reentered = false;
+    document.setChangeListener([&](const Change&) {
+        if (!reentered) {
+            reentered = true;
+            document.replace(0, 0, "x");
+        }
+    });
+    EXPECT_DEBUG_DEATH(document.undo(), "inside one of its listeners");
+#ifdef NDEBUG
+    EXPECT_EQ(textOf(document), "abc");
+    document.setChangeListener({});
+    document.redo();
+    EXPECT_EQ(textOf(document), "abcd");
+#endif
+}
+
+} // namespace

@@ -143,6 +143,7 @@ struct CaretCase {
     std::size_t position;
     std::size_t removed;
     const char* inserted;
+    EditKind kind;
     std::size_t afterUndo; // the end of what came back, or where text went
     std::size_t afterRedo;
 };
@@ -156,15 +157,18 @@ TEST_P(UndoCaret, GoesWhereTheStepChangedTheText)
     const CaretCase& c = GetParam();
     Document document;
     document.load(Text("0123456789"));
-    document.replace(c.position, c.removed, c.inserted);
+    document.replace(c.position, c.removed, c.inserted, c.kind);
     EXPECT_EQ(document.undo(), c.afterUndo);
     EXPECT_EQ(document.redo(), c.afterRedo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, UndoCaret,
-    testing::Values(CaretCase{"Insertion", 3, 0, "abc", 3, 6},
-                    CaretCase{"Removal", 3, 4, "", 7, 3},
-                    CaretCase{"Replacement", 2, 3, "x", 5, 3}),
+    testing::Values(CaretCase{"Insertion", 3, 0, "abc", EditKind::Other, 3, 6},
+                    CaretCase{"Removal", 3, 4, "", EditKind::Other, 7, 3},
+                    CaretCase{"Backspace", 3, 1, "", EditKind::Other, 4, 3},
+                    // Once after what came back, one character late.
+                    CaretCase{"ForwardDelete", 3, 1, "", EditKind::ForwardDelete, 3, 3},
+                    CaretCase{"Replacement", 2, 3, "x", EditKind::Other, 5, 3}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Undo, NewEditDropsWhatCouldBeRedone)
@@ -208,11 +212,11 @@ TEST(Undo, LoadIsOneStep)
 TEST(Undo, LoadOverTheLargestUndoableTextStaysUndoable)
 {
     Document document;
-    document.load(Text(Document::kUndoableLoad, 'a'));
+    document.load(Text(Document::kUndoBudget, 'a'));
     document.load(Text("small"));
     ASSERT_TRUE(document.canUndo());
     document.undo();
-    EXPECT_EQ(document.size(), Document::kUndoableLoad);
+    EXPECT_EQ(document.size(), Document::kUndoBudget);
 }
 
 // So that repeated loads of big files never hold several texts in memory.
@@ -220,12 +224,40 @@ TEST(Undo, LoadOverALargerTextClearsTheHistory)
 {
     Document document;
     document.load(Text("earlier"));
-    document.load(Text(Document::kUndoableLoad + 1, 'a'));
+    document.load(Text(Document::kUndoBudget + 1, 'a'));
     document.replace(0, 1, "b");
     document.load(Text("small"));
     EXPECT_FALSE(document.canUndo());
     EXPECT_FALSE(document.canRedo());
     EXPECT_TRUE(document.equals("small"));
+}
+
+// Six loads of 60 MiB once held all six for undo.
+TEST(Undo, LoadsKeepNoMoreThanTheBudgetOfReplacedTextOldestDroppedFirst)
+{
+    const std::size_t size = Document::kUndoBudget / 2 + 1;
+    Document document;
+    document.load(Text(size, 'a'));
+    document.load(Text(size, 'b'));
+    document.load(Text(size, 'c'));
+    ASSERT_TRUE(document.canUndo());
+    document.undo();
+    EXPECT_EQ(document.at(0), 'b');
+    EXPECT_FALSE(document.canUndo()); // the load of 'a' and what it replaced went
+    document.redo();
+    EXPECT_EQ(document.at(0), 'c');
+}
+
+TEST(Undo, TheLatestEditStaysUndoableWhateverItHolds)
+{
+    Document document;
+    document.load(Text("small"));
+    document.load(Text(Document::kUndoBudget + 1, 'a'));
+    document.replace(0, document.size(), "gone");
+    ASSERT_TRUE(document.canUndo());
+    document.undo();
+    EXPECT_EQ(document.size(), Document::kUndoBudget + 1);
+    EXPECT_FALSE(document.canUndo()); // older steps went to keep it
 }
 
 TEST(Undo, ClearHistoryKeepsTheText)

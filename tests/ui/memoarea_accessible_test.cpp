@@ -444,8 +444,9 @@ private slots:
         // Delete takes the character after the caret: the caret stays.
         QTest::keyClick(area_.get(), Qt::Key_Delete);
         COMPARE_TOLD((std::vector{removed(1, QStringLiteral("b"))}));
+        // Its undo brings it back after the caret, which stays.
         area_->undo();
-        COMPARE_TOLD((std::vector{inserted(1, QStringLiteral("b")), caretAt(2)}));
+        COMPARE_TOLD((std::vector{inserted(1, QStringLiteral("b"))}));
     }
 
     void theSelectionIsTold()

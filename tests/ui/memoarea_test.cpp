@@ -1,3 +1,4 @@
+#include "held_mouse.h"
 #include "memo_texts.h"
 #include "test_main.h"
 #include "typing.h"
@@ -483,6 +484,136 @@ private slots:
         QCOMPARE(area_->selectedText(), QStringLiteral("two"));
         QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(area_->selectedText(), QStringLiteral("one two three\n"));
+    }
+
+    void anEditDuringAHeldDoubleOrTripleClickKeepsTheSelectionInTheText_data()
+    {
+        QTest::addColumn<bool>("triple");
+        QTest::addColumn<QByteArray>("afterBackspace");
+        QTest::addColumn<QByteArray>("afterDelete");
+        QTest::newRow("double click, a word") << false << QByteArray("one two\r\nthree four\r\nfive ")
+                                              << QByteArray("one ");
+        QTest::newRow("triple click, a line") << true << QByteArray("one two\r\nthree four\r\n") << QByteArray();
+    }
+    // The word or line a held click selected was kept as it was before an
+    // edit: the drag after it selected past the text's end, and Delete then
+    // crashed or Ctrl+Z brought back text that had never been there.
+    void anEditDuringAHeldDoubleOrTripleClickKeepsTheSelectionInTheText()
+    {
+        QFETCH(bool, triple);
+        QFETCH(QByteArray, afterBackspace);
+        QFETCH(QByteArray, afterDelete);
+        const QByteArray loaded("one two\r\nthree four\r\nfive six");
+        area_->load(asText(loaded));
+        QWidget* viewport = area_->viewport();
+        const QPoint o = -viewport->pos();
+        const QPoint six = area_->characterRect(26).center() + o;
+        if (triple)
+            tripleClickAndHold(viewport, six);
+        else
+            doubleClickAndHold(viewport, six);
+        QTest::keyClick(area_.get(), Qt::Key_Backspace);
+        QCOMPARE(bytes(*area_), afterBackspace);
+        const QPoint two = area_->characterRect(5).center() + o;
+        moveHeldTo(viewport, two);
+        releaseAt(viewport, two);
+        QVERIFY(area_->selectionEnd() <= area_->document().size());
+        QTest::keyClick(area_.get(), Qt::Key_Delete);
+        QCOMPARE(bytes(*area_), afterDelete);
+        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), afterBackspace);
+        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), loaded);
+    }
+
+    // Typing over a selection was a step of its own, the letters after it
+    // another: Ctrl+Z left "a s cat".
+    void typingOverASelectionIsUndoneWithTheTypingAfterIt()
+    {
+        area_->load(asText("a big cat"));
+        area_->setSelection(2, 5);
+        QTest::keyClicks(area_.get(), QStringLiteral("sm"));
+        QCOMPARE(bytes(*area_), QByteArray("a sm cat"));
+        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), QByteArray("a big cat"));
+    }
+
+    void undoingADeleteLeavesTheCaretBeforeWhatCameBack()
+    {
+        area_->load(asText("one\r\ntwo"));
+        for (const std::size_t at : {std::size_t{1}, std::size_t{3}}) {
+            area_->setCaret(at);
+            QTest::keyClick(area_.get(), Qt::Key_Delete);
+            QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(bytes(*area_), QByteArray("one\r\ntwo"));
+            QCOMPARE(area_->caret(), at);
+        }
+        // Backspace's undo puts the caret after what came back, where it was.
+        area_->setCaret(2);
+        QTest::keyClick(area_.get(), Qt::Key_Backspace);
+        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(area_->caret(), std::size_t{2});
+    }
+
+    void enteredTextEndsAtItsFirstZeroCharacter_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("paste") << QStringLiteral("paste");
+        QTest::newRow("drop") << QStringLiteral("drop");
+        QTest::newRow("input method") << QStringLiteral("input method");
+        QTest::newRow("insert") << QStringLiteral("insert");
+    }
+    // A zero character once entered the text, which no load can hold.
+    void enteredTextEndsAtItsFirstZeroCharacter()
+    {
+        QFETCH(QString, way);
+        area_->load(asText("xy"));
+        area_->setCaret(1);
+        const QString entered(QStringLiteral("a\nb") + QChar(u'\0') + QStringLiteral("c"));
+        QMimeData mime;
+        mime.setText(entered);
+        if (way == u"paste") {
+            QApplication::clipboard()->setText(entered);
+            QTest::keyClick(area_.get(), Qt::Key_V, Qt::ControlModifier);
+        } else if (way == u"drop") {
+            const QPoint at = area_->characterRect(1).topLeft() - area_->viewport()->pos() + QPoint(1, 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(area_->viewport(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(area_->viewport(), &drop);
+        } else if (way == u"input method") {
+            commitFromInputMethod(area_.get(), entered);
+        } else {
+            area_->insert(entered);
+        }
+        QCOMPARE(bytes(*area_), QByteArray("xa\r\nby"));
+    }
+
+    void aDropThatDoesNotEnterWholeIsTakenAsACopy_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("whole, line breaks and all") << QStringLiteral("a\nb\u0430") << int(Qt::MoveAction);
+        QTest::newRow("a character without a code") << QStringLiteral("a\u03B1") << int(Qt::CopyAction);
+        QTest::newRow("a zero character") << (QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"))
+                                          << int(Qt::CopyAction);
+    }
+    // A move from elsewhere must not lose there what did not arrive here.
+    void aDropThatDoesNotEnterWholeIsTakenAsACopy()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(int, answer);
+        QMimeData mime;
+        mime.setText(dropped);
+        // Shift asks for a move where both are offered.
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(area_->viewport(), &enter);
+        QDropEvent drop(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(drop.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(area_->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(int(drop.dropAction()), answer);
     }
 
     void theWheelScrollsAndTheCaretStays()
