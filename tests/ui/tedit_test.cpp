@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -134,6 +135,41 @@ private slots:
         const QString longText(100000, u'x');
         edit.setText(longText);
         QCOMPARE(edit.Text().size(), std::size_t{100000});
+    }
+
+    void aDropThatEntersOnlyPartlyIsTakenAsACopy_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("one line") << QStringLiteral("abc") << QStringLiteral("abc") << int(Qt::MoveAction);
+        QTest::newRow("three lines") << QStringLiteral("one\r\ntwo\r\nthree") << QStringLiteral("one")
+                                     << int(Qt::CopyAction);
+        QTest::newRow("a character without a code") << QStringLiteral("a\u03B1") << QStringLiteral("a?")
+                                                     << int(Qt::CopyAction);
+    }
+    // Three lines dragged from the text area kept their first line here and
+    // were all removed there.
+    void aDropThatEntersOnlyPartlyIsTakenAsACopy()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(QString, shown);
+        QFETCH(int, answer);
+        TEdit edit;
+        edit.resize(121, 21);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QMimeData mime;
+        mime.setText(dropped);
+        // Shift asks for a move where both are offered.
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(&edit, &enter);
+        QDropEvent drop(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(&edit, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(edit.text(), shown);
+        QCOMPARE(int(drop.dropAction()), answer);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/load_text_file.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -24,23 +25,6 @@
 using charcount::Text;
 
 namespace {
-
-// Under AddressSanitizer a failed allocation ends the process, and memory
-// is scarcer: the largest texts cannot be tried there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-// Reading 2 GiB through the loader takes seconds optimised, minutes not.
-#if defined(__OPTIMIZE__) || (defined(_MSC_VER) && !defined(_DEBUG))
-constexpr bool kOptimised = true;
-#else
-constexpr bool kOptimised = false;
-#endif
 
 Text asText(const QByteArray& b)
 {
@@ -381,23 +365,71 @@ private slots:
 
     void aTextOverTheCapacityIsRefusedAndTheMemoKeepsItsText()
     {
-        if (kAddressSanitizer)
-            QSKIP("a text at the capacity takes 2 GiB and more, beyond what the sanitizer leaves");
-        if (!kOptimised)
-            QSKIP("a text at the capacity takes minutes to read in an unoptimised build");
+        TMemo memo(nullptr, 16);
         // Every LF becomes two characters: half the capacity and one more LF
         // make a text one over it.
         TempFiles files;
-        const auto path = files.write(QStringLiteral("big.txt"),
-                                      QByteArray(static_cast<qsizetype>(TMemo::Capacity / 2 + 1), '\n'));
-        memo_->insert(QStringLiteral("kept"));
+        const auto path = files.write(QStringLiteral("big.txt"), QByteArray(9, '\n'));
+        memo.insert(QStringLiteral("kept"));
         try {
-            memo_->Lines().LoadFromFile(path);
+            memo.Lines().LoadFromFile(path);
             QFAIL("a text over the capacity loaded");
         } catch (const charcount::LoadError& error) {
             QCOMPARE(QString::fromLocal8Bit(error.what()), QStringLiteral("Text exceeds memo capacity"));
         }
-        QCOMPARE(asBytes(memo_->Text()), QByteArray("kept"));
+        QCOMPARE(asBytes(memo.Text()), QByteArray("kept"));
+        memo.Lines().LoadFromFile(files.write(QStringLiteral("full.txt"), QByteArray(8, '\n')));
+        QCOMPARE(memo.Text().size(), std::size_t{16});
+    }
+
+    void anEditPastTheCapacityIsRefusedWithTheErrorBox_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"typed", "Enter", "pasted", "dropped", "input method", "screen reader"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+    // Typing, a paste or a drop could grow the text past what a count can
+    // count, where a load of the same text was refused.
+    void anEditPastTheCapacityIsRefusedWithTheErrorBox()
+    {
+        QFETCH(QString, way);
+        TMemo memo(nullptr, 8);
+        memo.resize(300, 200);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.load(asText("1234567"));
+        memo.setCaret(3);
+        const QString entered = QStringLiteral("ab");
+        ModalCloser closer;
+        if (way == u"typed") {
+            typeText(&memo, entered);
+        } else if (way == u"Enter") {
+            QTest::keyClick(&memo, Qt::Key_X);
+            QTest::keyClick(&memo, Qt::Key_Return);
+        } else if (way == u"pasted") {
+            QApplication::clipboard()->setText(entered);
+            QTest::keyClick(&memo, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == u"dropped") {
+            QMimeData mime;
+            mime.setText(entered);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(memo.viewport(), &enter);
+            QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(memo.viewport(), &drop);
+            QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
+        } else if (way == u"input method") {
+            commitFromInputMethod(&memo, entered);
+        } else {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+            QVERIFY(accessible != nullptr && accessible->editableTextInterface() != nullptr);
+            accessible->editableTextInterface()->insertText(0, entered);
+        }
+        QTRY_COMPARE(closer.boxes.size(), std::size_t{1});
+        QCOMPARE(closer.boxes.front().text, QStringLiteral("Text exceeds memo capacity."));
+        QCOMPARE(closer.boxes.front().icon, QMessageBox::Critical);
+        // One character up to the capacity went in; the edit past it did not.
+        const QByteArray expected = way == u"typed" ? "123a4567" : way == u"Enter" ? "123x4567" : "1234567";
+        QCOMPARE(asBytes(memo.Text()), expected);
     }
 
     void theCountReadsTheTextWhereverItCameFrom()

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -481,6 +482,35 @@ private slots:
         const int h = TForm::TextHeightOf(form_->font());
         QTRY_COMPARE(form_->frameGeometry(), QRect(192, 115, scaled(550, h), scaled(475, h)));
         QVERIFY(form_->size().height() < scaled(475, h));
+    }
+
+    // Three lines dragged onto Edit1, which keeps the first, were all gone
+    // from Memo1.
+    void linesDraggedFromMemo1OntoEdit1StayInMemo1()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs a drag and drop of a window system (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
+        TMemo* memo = form_->Memo1;
+        const QByteArray lines("one\r\ntwo\r\nthree");
+        memo->load(Text(lines.constData(), static_cast<std::size_t>(lines.size())));
+        memo->selectAll();
+        QWidget* viewport = memo->viewport();
+        const QPoint from = memo->characterRect(1).center() - viewport->pos();
+        const QPoint to = form_->Edit1->mapTo(form_.get(), form_->Edit1->rect().center());
+        QWindow* window = form_->windowHandle();
+        // The drag runs its own event loop from the move that starts it.
+        QTimer::singleShot(50, this, [&] {
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, {}, to + QPoint(1, 0));
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, {}, to);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        });
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(30, 0), viewport->mapToGlobal(from + QPoint(30, 0)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        QTRY_COMPARE(form_->Edit1->text(), QStringLiteral("one"));
+        QTest::qWait(100);
+        QCOMPARE(asBytes(memo->Text()), lines);
     }
 
 private:
