@@ -3,6 +3,7 @@
 #include "core/count_kernels.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 namespace charcount::memo {
@@ -19,6 +20,8 @@ namespace {
 // ones that cover whole blocks.
 constexpr std::size_t kDirectCount = 2 * StoredBuffer::kBlock;
 
+// Where the LF with `n` others before it in [from, to) is.
+// REQUIRES: [from, to) holds more than n LFs.
 std::size_t nthLineBreakIn(const char* data, std::size_t from, std::size_t to, std::size_t n)
 {
     // Counted a stretch at a time with the vector kernel, then byte by byte
@@ -30,9 +33,11 @@ std::size_t nthLineBreakIn(const char* data, std::size_t from, std::size_t to, s
             break;
         n -= here;
     }
-    for (;; ++from)
+    for (;; ++from) {
+        assert(from < to && "fewer line breaks in the range than asked for");
         if (data[from] == '\n' && n-- == 0)
             return from;
+    }
 }
 
 } // namespace

@@ -17,9 +17,12 @@ QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* ob
     return new QAccessibleWidget(form, QAccessible::Window);
 }
 
-// a * b / c rounded to the nearest integer, halves away from zero.
+// a * b / c rounded to the nearest integer, halves away from zero; `a`
+// itself when c is 0, so that a layout without a value scales nothing by it.
 int mulDiv(int a, int b, int c)
 {
+    if (c == 0)
+        return a;
     const long long product = static_cast<long long>(a) * b;
     const long long half = c / 2;
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);

@@ -335,3 +335,21 @@ TEST(DocumentDeathTest, AChangeFromInsideAListenerIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+#ifndef NDEBUG
+// Asking past the last line break read past the text's pieces or buffer.
+TEST(DocumentDeathTest, ALineBreakPastTheLastIsNeverLookedFor)
+{
+    Document document;
+    EXPECT_DEATH(document.lineStart(1), "no line breaks");
+    document.load(Text("a\r\nb"));
+    document.replace(4, 0, "\r\nc");
+    EXPECT_DEATH(document.lineStart(3), "fewer line breaks in the text");
+    const charcount::memo::StoredBuffer buffer(Text(3 * charcount::memo::StoredBuffer::kBlock, '\n'));
+    EXPECT_DEATH(buffer.nthLineBreak(5, 9, 4), "fewer line breaks in the range");
+}
+#endif
+
+} // namespace

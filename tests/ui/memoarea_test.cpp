@@ -390,8 +390,8 @@ private slots:
         typeText(area_.get(), QStringLiteral("one two"));
         QVERIFY(area_->document().canUndo());
         QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
-        const QByteArray afterOne = bytes(*area_);
-        QVERIFY2(afterOne == "one" || afterOne == "one ", afterOne.constData());
+        // The step of "two" starts at its first letter, after the space.
+        QCOMPARE(bytes(*area_), QByteArray("one "));
         while (area_->document().canUndo())
             area_->undo();
         QCOMPARE(bytes(*area_), QByteArray());

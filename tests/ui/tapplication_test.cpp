@@ -88,7 +88,6 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, text);
         const ModalCloser closer;
-        bool after = false;
         TApplication::Dispatch([kind] {
             switch (kind) {
             case 0: throw std::runtime_error("Something failed");
@@ -97,8 +96,6 @@ private slots:
             default: throw std::runtime_error("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB");
             }
         });
-        after = true;
-        QVERIFY(after);
         QCOMPARE(closer.boxes.size(), std::size_t{1});
         QCOMPARE(closer.boxes[0].caption, Application->Title());
         QCOMPARE(closer.boxes[0].text, text);

@@ -11,14 +11,14 @@ namespace {
 // client area, the window's outer size, and the font the layout names.
 class LaidOutForm : public TForm {
 public:
-    LaidOutForm(const QString& fontName, int fontHeight)
+    LaidOutForm(const QString& fontName, int fontHeight, int pixelsPerInch = 96, int textHeight = 13)
     {
         setProperty("Left", 192);
         setProperty("Top", 115);
         setProperty("FontName", fontName);
         setProperty("FontHeight", fontHeight);
-        setProperty("PixelsPerInch", 96);
-        setProperty("TextHeight", 13);
+        setProperty("PixelsPerInch", pixelsPerInch);
+        setProperty("TextHeight", textHeight);
         resize(550, 475);
         auto* client = new QWidget;
         control = new QWidget(client);
@@ -41,6 +41,14 @@ private slots:
         QCOMPARE(form.logicalDpiY(), 96);
         QCOMPARE(form.font().pixelSize(), 11);
         QCOMPARE(form.control->font(), form.font());
+    }
+
+    // Such a layout divided by zero as it was scaled.
+    void aLayoutWithoutPixelsPerInchOrTextHeightIsTakenAsStored()
+    {
+        const LaidOutForm form(QStringLiteral("DejaVu Sans"), -11, 0, 0);
+        QCOMPARE(form.font().pixelSize(), 11);
+        QCOMPARE(form.control->geometry(), QRect(112, 328, 97, 25));
     }
 
     void positionsAndSizesFollowTheTextHeightOfTheFont_data()
