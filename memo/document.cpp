@@ -84,6 +84,19 @@ Text Document::text() const
     return slice(0, size());
 }
 
+TextSnapshot Document::snapshot(std::size_t offset, std::size_t length) const
+{
+    TextSnapshot taken;
+    taken.pieces_ = pieces_.pieces(offset, length);
+    taken.size_ = length;
+    for (const Piece& piece : taken.pieces_) {
+        if (std::none_of(taken.buffers_.begin(), taken.buffers_.end(),
+                         [&](const auto& buffer) { return buffer.get() == piece.buffer; }))
+            taken.buffers_.push_back(buffers_.at(piece.buffer));
+    }
+    return taken;
+}
+
 bool Document::equals(std::string_view other) const
 {
     if (other.size() != size())
@@ -112,18 +125,23 @@ std::size_t Document::lineOf(std::size_t offset) const
     return pieces_.lineBreaksBefore(offset);
 }
 
+StoredBuffer& Document::keep(std::shared_ptr<StoredBuffer> buffer)
+{
+    StoredBuffer& kept = *buffer;
+    buffers_.emplace(&kept, std::move(buffer));
+    return kept;
+}
+
 std::vector<Piece> Document::store(std::string_view text)
 {
     if (text.empty())
         return {};
     if (text.size() > kAppendBuffer) {
-        buffers_.push_back(std::make_unique<StoredBuffer>(Text(text)));
-        return {Piece{buffers_.back().get(), 0, text.size()}};
+        const StoredBuffer& stored = keep(std::make_shared<StoredBuffer>(Text(text)));
+        return {Piece{&stored, 0, text.size()}};
     }
-    if (appending_ == nullptr || appending_->room() < text.size()) {
-        buffers_.push_back(std::make_unique<StoredBuffer>(StoredBuffer::forAppending(kAppendBuffer)));
-        appending_ = buffers_.back().get();
-    }
+    if (appending_ == nullptr || appending_->room() < text.size())
+        appending_ = &keep(std::make_shared<StoredBuffer>(StoredBuffer::forAppending(kAppendBuffer)));
     const std::size_t start = appending_->size();
     appending_->append(text);
     return {Piece{appending_, start, text.size()}};
@@ -144,22 +162,46 @@ void Document::notify(const Change& change)
         listener_(change);
 }
 
+void Document::checkEdit(std::size_t position, std::size_t removed, std::size_t insertedSize) const
+{
+    if (position > size() || removed > size() - position)
+        throw std::out_of_range("The edited range is outside the text");
+    if (insertedSize > capacity_ - (size() - removed))
+        throw CapacityExceeded();
+}
+
 void Document::replace(std::size_t position, std::size_t removed, std::string_view inserted, EditKind kind)
 {
     if (!mayChange())
         return;
-    if (position > size() || removed > size() - position)
-        throw std::out_of_range("The edited range is outside the text");
+    checkEdit(position, removed, inserted.size());
     if (removed == 0 && inserted.empty())
         return;
-    if (inserted.size() > capacity_ - (size() - removed))
-        throw CapacityExceeded();
     const bool startsWord = !inserted.empty() && !isSpace(inserted.front()) && position > 0
         && isSpace(at(position - 1));
-    std::vector<Piece> put = store(inserted);
-    const Change change{position, removed, inserted.size()};
+    splice(position, removed, store(inserted), inserted.size(), startsWord, kind);
+}
+
+void Document::replaceWith(std::size_t position, std::size_t removed, const TextSnapshot& inserted, EditKind kind)
+{
+    if (!mayChange())
+        return;
+    checkEdit(position, removed, inserted.size());
+    if (removed == 0 && inserted.empty())
+        return;
+    for (const auto& buffer : inserted.buffers_)
+        keep(std::const_pointer_cast<StoredBuffer>(buffer));
+    const bool startsWord = !inserted.empty() && !isSpace(inserted.pieces_.front().view().front()) && position > 0
+        && isSpace(at(position - 1));
+    splice(position, removed, inserted.pieces_, inserted.size(), startsWord, kind);
+}
+
+void Document::splice(std::size_t position, std::size_t removed, std::vector<Piece> put, std::size_t insertedSize,
+                      bool startsWord, EditKind kind)
+{
+    const Change change{position, removed, insertedSize};
     std::vector<Piece> taken = apply(change, put);
-    Splice splice{position, std::move(taken), removed, std::move(put), inserted.size()};
+    Splice splice{position, std::move(taken), removed, std::move(put), insertedSize};
     splice.forward = kind == EditKind::ForwardDelete;
     history_.add(std::move(splice), kind == EditKind::Typing, startsWord);
     trimHistory();
@@ -189,10 +231,8 @@ void Document::load(Text text)
     if (oldSize == 0 && newSize == 0)
         return;
     std::vector<Piece> put;
-    if (newSize > 0) {
-        buffers_.push_back(std::make_unique<StoredBuffer>(std::move(text)));
-        put.push_back(Piece{buffers_.back().get(), 0, newSize});
-    }
+    if (newSize > 0)
+        put.push_back(Piece{&keep(std::make_shared<StoredBuffer>(std::move(text))), 0, newSize});
     std::vector<Piece> taken = apply(Change{0, oldSize, newSize}, put);
     if (oldSize <= kUndoBudget) {
         history_.add(Splice{0, std::move(taken), oldSize, std::move(put), newSize}, false, false);
@@ -256,7 +296,7 @@ void Document::dropUnusedBuffers()
     std::unordered_set<const StoredBuffer*> used;
     pieces_.forEachPiece([&](const Piece& piece) { used.insert(piece.buffer); });
     history_.forEachPiece([&](const Piece& piece) { used.insert(piece.buffer); });
-    std::erase_if(buffers_, [&](const std::unique_ptr<StoredBuffer>& buffer) { return !used.contains(buffer.get()); });
+    std::erase_if(buffers_, [&](const auto& buffer) { return !used.contains(buffer.first); });
     if (!used.contains(appending_))
         appending_ = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "core/count.h"
 #include "core/text.h"
 #include "piece_table.h"
+#include "text_snapshot.h"
 #include "undo_history.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The text area's text, held as Windows-1251 bytes with every line break
@@ -75,6 +77,10 @@ public:
     // The whole text, copied.
     Text text() const;
 
+    // The `length` characters from `offset` on, as they are now, without a
+    // copy. REQUIRES: offset + length <= size().
+    TextSnapshot snapshot(std::size_t offset, std::size_t length) const;
+
     // Calls `visit(std::string_view)` for the stored spans of the text in
     // order; together they are the whole text. Nothing is copied.
     template <class Visit>
@@ -105,6 +111,10 @@ public:
     // capacity, and std::out_of_range when the range is not in the text.
     void replace(std::size_t position, std::size_t removed, std::string_view inserted,
                  EditKind kind = EditKind::Other);
+    // The same with a snapshot's text, taken as it is, without a copy, from
+    // this document or another one.
+    void replaceWith(std::size_t position, std::size_t removed, const TextSnapshot& inserted,
+                     EditKind kind = EditKind::Other);
 
     // Everything between beginStep() and endStep() undoes as one step
     // (a drag that moves text, an entry and the fix of its characters).
@@ -145,6 +155,12 @@ private:
     // Stored pieces holding `text`: appended to the buffer for typing and
     // small pastes, or a buffer of its own for a large one.
     std::vector<Piece> store(std::string_view text);
+    // The edit of replace(), once `put` holds the inserted text.
+    void splice(std::size_t position, std::size_t removed, std::vector<Piece> put, std::size_t insertedSize,
+                bool startsWord, EditKind kind);
+    // Checks an edit before it is made: throws as replace() says.
+    void checkEdit(std::size_t position, std::size_t removed, std::size_t insertedSize) const;
+    StoredBuffer& keep(std::shared_ptr<StoredBuffer> buffer);
     // Makes the change in the pieces, telling the listener before; returns
     // the pieces taken away.
     std::vector<Piece> apply(const Change& change, const std::vector<Piece>& inserted);
@@ -157,7 +173,9 @@ private:
     bool mayChange() const;
 
     std::size_t capacity_;
-    std::vector<std::unique_ptr<StoredBuffer>> buffers_;
+    // Every buffer the text or the history points into; snapshots may share
+    // them.
+    std::unordered_map<const StoredBuffer*, std::shared_ptr<StoredBuffer>> buffers_;
     StoredBuffer* appending_ = nullptr;
     PieceTable pieces_;
     UndoHistory history_;
