@@ -2,6 +2,7 @@
 
 #include "MemoAreaAccessible.h"
 #include "memo_glyphs.h"
+#include "offered_text.h"
 #include "qt_text.h"
 
 #include <QApplication>
@@ -27,42 +28,6 @@ namespace {
 constexpr int kMargin = 4;
 // Tab stops as far apart as in Qt's text areas.
 constexpr double kTabStop = 80;
-
-// The X11 primary selection: whoever asks gets the characters that were
-// selected, read from the area while its text is unchanged and copied only
-// before it changes, so that selecting a large text copies nothing.
-class PrimarySelection : public QMimeData {
-public:
-    PrimarySelection(const MemoArea* area, std::size_t from, std::size_t to) : area_(area), from_(from), to_(to) {}
-
-    // Copies the offered characters, before the text changes.
-    void keep()
-    {
-        if (!kept_ && !area_.isNull())
-            bytes_ = area_->document().slice(from_, to_ - from_);
-        kept_ = true;
-    }
-
-    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
-    bool hasFormat(const QString& type) const override { return type == u"text/plain"; }
-
-protected:
-    QVariant retrieveData(const QString& type, QMetaType) const override
-    {
-        if (type != u"text/plain")
-            return {};
-        if (kept_ || area_.isNull())
-            return charcount::ui::toShownText(bytes_);
-        return area_->shownText(from_, to_);
-    }
-
-private:
-    QPointer<const MemoArea> area_;
-    std::size_t from_;
-    std::size_t to_;
-    bool kept_ = false;
-    charcount::Text bytes_;
-};
 
 std::size_t moved(std::size_t offset, const Change& change)
 {
@@ -177,6 +142,18 @@ bool MemoArea::edit(std::size_t from, std::size_t to, const charcount::Text& tex
     return true;
 }
 
+bool MemoArea::editWith(std::size_t from, std::size_t to, const charcount::memo::TextSnapshot& text)
+{
+    try {
+        document_.replaceWith(from, to - from, text);
+    } catch (const charcount::memo::CapacityExceeded& refused) {
+        emit editRefused(QString::fromUtf8(refused.what()));
+        return false;
+    }
+    moveCaret(from + text.size(), false);
+    return true;
+}
+
 void MemoArea::insert(QStringView text)
 {
     replace(selectionStart(), selectionEnd(), text);
@@ -191,6 +168,9 @@ void MemoArea::replace(std::size_t from, std::size_t to, QStringView text)
 
 void MemoArea::load(charcount::Text text)
 {
+    // The text a load replaces is not kept alive for the primary selection.
+    if (!primary_.isNull())
+        QApplication::clipboard()->clear(QClipboard::Selection);
     document_.load(std::move(text));
     lines_->reset(widths_, textWidth());
     top_ = 0;
@@ -221,7 +201,8 @@ void MemoArea::copy() const
 {
     if (!hasSelection())
         return;
-    QApplication::clipboard()->setText(selectedText());
+    QApplication::clipboard()->setMimeData(
+        new OfferedText(document_.snapshot(selectionStart(), selectionEnd() - selectionStart())));
 }
 
 void MemoArea::cut()
@@ -237,6 +218,13 @@ void MemoArea::paste()
 
 void MemoArea::insertFromMime(const QMimeData* mime)
 {
+    // What a text area of this program offered is pasted as its bytes.
+    if (const auto* offered = qobject_cast<const OfferedText*>(mime)) {
+        const charcount::memo::TextSnapshot text = offered->snapshot();
+        if (!text.empty())
+            editWith(selectionStart(), selectionEnd(), text);
+        return;
+    }
     // A clipboard with no owner, or one that holds no text, pastes nothing.
     if (mime == nullptr || !mime->hasText())
         return;
@@ -251,7 +239,7 @@ void MemoArea::offerPrimarySelection()
     QClipboard* clipboard = QApplication::clipboard();
     if (!hasSelection() || !clipboard->supportsSelection())
         return;
-    auto* offered = new PrimarySelection(this, selectionStart(), selectionEnd());
+    auto* offered = new OfferedText(this, selectionStart(), selectionEnd());
     clipboard->setMimeData(offered, QClipboard::Selection);
     primary_ = offered;
 }
@@ -259,7 +247,7 @@ void MemoArea::offerPrimarySelection()
 void MemoArea::keepPrimarySelection()
 {
     if (!primary_.isNull())
-        static_cast<PrimarySelection*>(primary_.data())->keep();
+        static_cast<OfferedText*>(primary_.data())->keep();
     primary_.clear();
 }
 

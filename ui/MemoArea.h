@@ -133,6 +133,7 @@ private:
     // Returns false when the edit was refused, the text unchanged.
     bool edit(std::size_t from, std::size_t to, const charcount::Text& text,
               charcount::memo::EditKind kind = charcount::memo::EditKind::Other);
+    bool editWith(std::size_t from, std::size_t to, const charcount::memo::TextSnapshot& text);
     void insertFromMime(const QMimeData* mime);
     void updateFont();
     double textWidth() const;

@@ -1,6 +1,7 @@
 // The text area's keys, mouse, drag and drop, input method and context menu.
 #include "MemoArea.h"
 
+#include "offered_text.h"
 #include "qt_text.h"
 
 #include "core/cp1251.h"
@@ -427,6 +428,13 @@ void MemoArea::mousePressEvent(QMouseEvent* event)
         if (!clipboard->supportsSelection())
             return;
         const QMimeData* mime = clipboard->mimeData(QClipboard::Selection);
+        if (const auto* offered = qobject_cast<const OfferedText*>(mime)) {
+            const charcount::memo::TextSnapshot text = offered->snapshot();
+            moveCaret(offset, false);
+            if (!text.empty())
+                editWith(caret_, caret_, text);
+            return;
+        }
         const QString text = mime != nullptr && mime->hasText() ? mime->text() : QString();
         moveCaret(offset, false);
         if (!text.isEmpty())

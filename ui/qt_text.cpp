@@ -3,6 +3,8 @@
 #include "core/cp1251.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 
 namespace charcount::ui {
@@ -74,6 +76,84 @@ QString toShownText(std::string_view text)
         *out++ = cp1251::toUnicode(static_cast<unsigned char>(text[i]));
     }
     shown.truncate(out - begin);
+    return shown;
+}
+
+// The text a snapshot shows: every CR dropped, since the text area's text
+// holds CR only before LF.
+QString toShownText(const memo::TextSnapshot& text)
+{
+    QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(shown.data());
+    char16_t* const begin = out;
+    text.forEachSpan([&](std::string_view span) {
+        for (const char c : span)
+            if (c != '\r')
+                *out++ = cp1251::toUnicode(static_cast<unsigned char>(c));
+    });
+    shown.truncate(out - begin);
+    return shown;
+}
+
+namespace {
+
+// Each code's UTF-8 bytes, and how many there are (0 for CR, which is not
+// shown).
+struct Utf8Table {
+    std::array<std::array<char, 3>, 256> bytes{};
+    std::array<unsigned char, 256> length{};
+};
+
+Utf8Table makeUtf8Table()
+{
+    Utf8Table table;
+    for (int code = 0; code < 256; ++code) {
+        const char16_t u = cp1251::toUnicode(static_cast<unsigned char>(code));
+        auto& out = table.bytes[static_cast<std::size_t>(code)];
+        unsigned char& length = table.length[static_cast<std::size_t>(code)];
+        if (code == '\r') {
+            length = 0;
+        } else if (u < 0x80) {
+            out[0] = static_cast<char>(u);
+            length = 1;
+        } else if (u < 0x800) {
+            out[0] = static_cast<char>(0xC0 | (u >> 6));
+            out[1] = static_cast<char>(0x80 | (u & 0x3F));
+            length = 2;
+        } else {
+            out[0] = static_cast<char>(0xE0 | (u >> 12));
+            out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out[2] = static_cast<char>(0x80 | (u & 0x3F));
+            length = 3;
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+QByteArray toShownUtf8(const memo::TextSnapshot& text)
+{
+    static const Utf8Table table = makeUtf8Table();
+    // Sized first, so that a large text is written once, into its place.
+    qsizetype size = 0;
+    text.forEachSpan([&](std::string_view span) {
+        for (const char c : span)
+            size += table.length[static_cast<unsigned char>(c)];
+    });
+    QByteArray shown(size, Qt::Uninitialized);
+    char* out = shown.data();
+    text.forEachSpan([&](std::string_view span) {
+        for (const char c : span) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code < 0x80 && code != '\r') {
+                *out++ = c;
+                continue;
+            }
+            std::memcpy(out, table.bytes[code].data(), table.length[code]);
+            out += table.length[code];
+        }
+    });
     return shown;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/text.h"
+#include "memo/text_snapshot.h"
 
 #include <QString>
 #include <QStringView>
@@ -38,5 +39,10 @@ bool entersWhole(QStringView text);
 // The text area's text as other programs take it (clipboard, drag and
 // drop): every CR LF one "\n".
 QString toShownText(std::string_view text);
+QString toShownText(const memo::TextSnapshot& text);
+
+// The same text as UTF-8, written straight from the bytes, as another
+// program asks for it.
+QByteArray toShownUtf8(const memo::TextSnapshot& text);
 
 } // namespace charcount::ui

@@ -5,6 +5,7 @@
 
 #include "ui/MemoArea.h"
 #include "ui/memo_glyphs.h"
+#include "ui/offered_text.h"
 #include "ui/qt_text.h"
 
 #include <QAction>
@@ -20,6 +21,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 using charcount::Text;
 
@@ -817,6 +820,63 @@ private slots:
         const QRect caret = area_->caretRect().translated(-area_->viewport()->pos());
         for (const QRect& painted : spy.painted)
             QCOMPARE(painted, caret);
+    }
+
+    // Ctrl+C and Ctrl+V of a large text once copied it, decoded it and
+    // encoded it again.
+    void copyAndPasteInsideTheProgramTakeTheBytesThemselves()
+    {
+        Text loaded(200'000, 'a');
+        loaded.replace(100, 4, "\xE0\r\nb");
+        const char* storage = loaded.data();
+        area_->load(std::move(loaded));
+        area_->selectAll();
+        QTest::keyClick(area_.get(), Qt::Key_C, Qt::ControlModifier);
+        const auto* offered = qobject_cast<const OfferedText*>(QApplication::clipboard()->mimeData());
+        QVERIFY(offered != nullptr);
+        std::vector<const char*> spans;
+        offered->snapshot().forEachSpan([&](std::string_view span) { spans.push_back(span.data()); });
+        QCOMPARE(spans, std::vector<const char*>{storage});
+
+        QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(area_.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(area_->document().size(), std::size_t{400'000});
+        QCOMPARE(area_->document().spanAt(200'000).data(), storage);
+        QCOMPARE(area_->caret(), std::size_t{400'000});
+        QCOMPARE(bytes(*area_).mid(200'100, 4), QByteArray("\xE0\r\nb"));
+    }
+
+    // What another program gets: UTF-8 written from the bytes when it asks
+    // for bytes, the text when it asks for text; the line breaks as "\n".
+    void copiedTextIsOfferedAsUtf8AndAsText()
+    {
+        area_->load(asText("x\xE0\r\n\x88\xB9"));
+        area_->selectAll();
+        area_->copy();
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        QVERIFY(mime != nullptr);
+        QCOMPARE(mime->formats(), QStringList{QStringLiteral("text/plain")});
+        QCOMPARE(mime->data(QStringLiteral("text/plain")), QByteArray("x\xD0\xB0\n\xE2\x82\xAC\xE2\x84\x96"));
+        QCOMPARE(mime->text(), QStringLiteral("x\u0430\n\u20AC\u2116"));
+        // The copy stays as it was when the text changes.
+        area_->selectAll();
+        QTest::keyClick(area_.get(), Qt::Key_Delete);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x\u0430\n\u20AC\u2116"));
+    }
+
+    // A load after Ctrl+A on a large text kept that text alive for the
+    // primary selection until another selection was made.
+    void aLoadGivesUpThePrimarySelection()
+    {
+        QClipboard* clipboard = QApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("needs a primary selection (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
+        area_->load(asText("first text"));
+        area_->selectAll();
+        QVERIFY(clipboard->ownsSelection());
+        area_->load(asText("second"));
+        QVERIFY(!clipboard->ownsSelection());
+        QVERIFY(qobject_cast<const OfferedText*>(clipboard->mimeData(QClipboard::Selection)) == nullptr);
     }
 
     void theSelectionIsOfferedAsPrimaryAndAMiddleClickPastesIt()
