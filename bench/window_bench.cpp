@@ -14,6 +14,7 @@
 #include "goal_table.h"
 #include "rounds.h"
 #include "text_files.h"
+#include "text_shapes.h"
 #include "window_driver.h"
 
 #include "core/count.h"
@@ -70,6 +71,7 @@ enum Row {
     CtrlEndLine100,
     PageDownLines,
     WheelLines,
+    KeyAmongHangingSpaces,
 };
 
 bench::GoalTable table({
@@ -87,6 +89,7 @@ bench::GoalTable table({
     {"Ctrl+End on a 100 MB line, first time", "under 0.3 s"},
     {"PgDn on 100 MB of lines", "≤ 2x on 1 KB"},
     {"wheel scroll on 100 MB of lines", "≤ 2x on 1 KB"},
+    {"Left among 20 million hanging spaces", "≤ 2x on 1 KB"},
 });
 
 std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0)
@@ -218,47 +221,6 @@ double peakOf(const char* path, const std::filesystem::path& file)
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return -1;
     return child.readAllStandardOutput().trimmed().toDouble();
-}
-
-enum class Shape { Lines, OneLineOfWords, OneRun, EmptyLines };
-
-std::string textOf(Shape shape, std::size_t size)
-{
-    switch (shape) {
-    case Shape::Lines: {
-        // A gibibyte is made of one stretch of 64 MiB, cut after a line break
-        // and repeated: the load and the count do not see repetition, and it
-        // is made in a tenth of the time.
-        constexpr std::size_t kStretch = std::size_t{64} << 20;
-        if (size <= kStretch)
-            return bench::ordinaryText(size, "\r\n");
-        std::string stretch = bench::ordinaryText(kStretch, "\r\n");
-        stretch.resize(stretch.rfind("\r\n") + 2);
-        std::string text;
-        text.reserve(size);
-        while (text.size() + stretch.size() <= size)
-            text += stretch;
-        const std::string_view rest = std::string_view(stretch).substr(0, size - text.size());
-        text += rest.substr(0, rest.rfind("\r\n") + 2);
-        return text;
-    }
-    case Shape::OneLineOfWords:
-        return bench::ordinaryText(size, "");
-    case Shape::OneRun: {
-        // The same letters with the spaces between the words made letters too.
-        std::string text = bench::ordinaryText(size, "");
-        std::replace(text.begin(), text.end(), ' ', 'x');
-        return text;
-    }
-    case Shape::EmptyLines: {
-        std::string text;
-        text.reserve(size);
-        while (text.size() + 2 <= size)
-            text += "\r\n";
-        return text;
-    }
-    }
-    return {};
 }
 
 // The label must show what the core counts, or the times mean nothing.
@@ -524,6 +486,18 @@ void line100Case(const CaseText& text)
     loadSmallText();
 }
 
+// The caret among the spaces that hang past the right edge of one line:
+// each Left moves it one space back, still among them.
+void spacesCase(const CaseText& text)
+{
+    compareLoads(text, 3);
+    setBaseline(*smallLineFile);
+    const Interaction left{"Left among the hanging spaces", Qt::Key_End, false,
+                           [](TMemo& memo) { key(memo, Qt::Key_Left); }};
+    compareInteraction(text, left, KeyAmongHangingSpaces);
+    loadSmallText();
+}
+
 void emptyLinesCase(const CaseText& text)
 {
     const Comparison load = compareLoads(text, 5);
@@ -542,22 +516,24 @@ void gibCase(const CaseText& text)
 struct Case {
     const char* name;
     const char* title;
-    Shape shape;
+    bench::Shape shape;
     std::size_t size;
     std::vector<Row> rows;
     void (*run)(const CaseText&);
 };
 
 const std::vector<Case> kCases = {
-    {"lines", "100 MB of ordinary lines of about 100 characters", Shape::Lines, 100'000'000,
+    {"lines", "100 MB of ordinary lines of about 100 characters", bench::Shape::Lines, 100'000'000,
      {LoadLines, CountAlone, PeakLines, KeyStartLines, KeyEndLines, PageDownLines, WheelLines}, linesCase},
-    {"line5", "5 MB single line of words", Shape::OneLineOfWords, 5'000'000, {PeakLine5, KeyEndLine5}, line5Case},
-    {"run5", "5 MB single run of letters, no space or line break", Shape::OneRun, 5'000'000, {}, run5Case},
-    {"line100", "100 MB single line of words", Shape::OneLineOfWords, 100'000'000, {CtrlEndLine100, KeyEndLine100},
+    {"line5", "5 MB single line of words", bench::Shape::OneLineOfWords, 5'000'000, {PeakLine5, KeyEndLine5}, line5Case},
+    {"run5", "5 MB single run of letters, no space or line break", bench::Shape::OneRun, 5'000'000, {}, run5Case},
+    {"line100", "100 MB single line of words", bench::Shape::OneLineOfWords, 100'000'000, {CtrlEndLine100, KeyEndLine100},
      line100Case},
-    {"empty", "100 MB of empty lines (CR LF only)", Shape::EmptyLines, 100'000'000, {LoadEmptyLines},
+    {"empty", "100 MB of empty lines (CR LF only)", bench::Shape::EmptyLines, 100'000'000, {LoadEmptyLines},
      emptyLinesCase},
-    {"gib", "1 GiB of ordinary lines", Shape::Lines, kGiB, {LoadGiB, PeakGiB}, gibCase},
+    {"spaces", "a letter and 20 million spaces", bench::Shape::HangingSpaces, 20'000'001, {KeyAmongHangingSpaces},
+     spacesCase},
+    {"gib", "1 GiB of ordinary lines", bench::Shape::Lines, kGiB, {LoadGiB, PeakGiB}, gibCase},
 };
 
 long meminfoKiB(const char* field)
@@ -654,8 +630,8 @@ int main(int argc, char* argv[])
     std::printf("\nMemo1 is a TMemo over %s%s\n", area.c_str(),
                 QApplication::focusWidget() == &memo() ? "" : " (NOTE: it does not have the focus)");
 
-    const bench::TextFile smallLines(fileName("1k-lines"), textOf(Shape::Lines, 1000));
-    const bench::TextFile smallLine(fileName("1k-line"), textOf(Shape::OneLineOfWords, 1000));
+    const bench::TextFile smallLines(fileName("1k-lines"), textOf(bench::Shape::Lines, 1000));
+    const bench::TextFile smallLine(fileName("1k-line"), textOf(bench::Shape::OneLineOfWords, 1000));
     smallLinesFile = &smallLines.path();
     smallLineFile = &smallLine.path();
     Application->CreateForm(baselineForm);

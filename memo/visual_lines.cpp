@@ -29,6 +29,7 @@ void VisualLines::reset(const CharWidths& widths, double width)
     width_ = width;
     wrapper_ = LineWrapper(document_, widths_, width_);
     runs_.clear();
+    last_ = npos;
 }
 
 std::optional<VisualLines::Place> VisualLines::locate(std::size_t offset) const
@@ -75,9 +76,13 @@ std::size_t VisualLines::extend(std::size_t run, std::size_t offset)
     Run& starts = runs_[run];
     for (;;) {
         const std::size_t start = starts.back();
-        const std::size_t next = wrapper_.next(start);
-        if (next == npos)
+        if (start == last_)
             return start;
+        const std::size_t next = wrapper_.next(start);
+        if (next == npos) {
+            last_ = start;
+            return start;
+        }
         if (run + 1 < runs_.size() && runs_[run + 1].front() == next) {
             // Wrapping has reached the next run: they become one.
             starts.append(std::move(runs_[run + 1]));
@@ -159,11 +164,13 @@ std::size_t VisualLines::contentEnd(std::size_t start)
 
 double VisualLines::xOf(std::size_t start, std::size_t offset)
 {
+    // What hangs past the width (the spaces after a line's last word, however
+    // many) stands at the right edge: the walk ends there.
     const std::size_t end = std::min(offset, contentEnd(start));
     double x = 0;
-    for (std::size_t at = start; at < end; ++at)
+    for (std::size_t at = start; at < end && x < width_; ++at)
         x += wrapper_.advance(static_cast<unsigned char>(document_.at(at)), x);
-    return x;
+    return std::min(x, width_);
 }
 
 std::size_t VisualLines::offsetAt(std::size_t start, double x)
@@ -174,12 +181,25 @@ std::size_t VisualLines::offsetAt(std::size_t start, double x)
         --end; // the offset of a soft break belongs to the next line
     double left = 0;
     for (std::size_t at = start; at < end; ++at) {
+        // Past the right edge only what hangs there is left: the line's end
+        // is nearest.
+        if (left >= width_)
+            return end;
         const double w = wrapper_.advance(static_cast<unsigned char>(document_.at(at)), left);
         if (x < left + w / 2)
             return at;
         left += w;
     }
     return end;
+}
+
+std::size_t VisualLines::endBefore(std::size_t start, double x)
+{
+    const std::size_t end = contentEnd(start);
+    std::size_t at = start;
+    for (double left = 0; at < end && left < x; ++at)
+        left += wrapper_.advance(static_cast<unsigned char>(document_.at(at)), left);
+    return at;
 }
 
 void VisualLines::forget(std::size_t from, std::size_t to)
@@ -208,6 +228,7 @@ void VisualLines::forget(std::size_t from, std::size_t to)
 void VisualLines::changed(const Change& change)
 {
     wrapper_.forgetSpan();
+    last_ = npos;
     const std::size_t position = change.position;
     const std::size_t oldEnd = position + change.removed;
     const std::size_t newEnd = position + change.inserted;

@@ -59,12 +59,17 @@ public:
 
     // Horizontal place of `offset` on the line that starts at `start`,
     // from the line's left edge (an offset past contentEnd() counts as
-    // contentEnd()); and the offset closest to `x` there. offsetAt() never
+    // contentEnd(); one past the width, among the spaces that hang there,
+    // stands at the width); and the offset closest to `x` there. Each costs
+    // what the characters up to the width cost. offsetAt() never
     // goes past contentEnd(), and on a line that ends at a soft break it
     // stops before the line's last character, since the offset of the break
     // belongs to the next line.
     double xOf(std::size_t start, std::size_t offset);
     std::size_t offsetAt(std::size_t start, double x);
+    // The end of the characters of that line that start left of `x`: what
+    // is drawn of it when `x` is the right edge.
+    std::size_t endBefore(std::size_t start, double x);
 
     // Keeps what is known outside the change and re-wraps from a line or two
     // before it, stopping at the first line start after it that matches one
@@ -101,6 +106,9 @@ private:
     double width_;
     LineWrapper wrapper_;
     std::vector<Run> runs_;
+    // The start of the text's last visual line once a wrap has reached the
+    // end, so that asking what follows a long last line wraps it only once.
+    std::size_t last_ = npos;
 };
 
 } // namespace charcount::memo

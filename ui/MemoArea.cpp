@@ -581,8 +581,7 @@ void MemoArea::drawLine(QPainter& painter, std::size_t start, int y)
     const std::size_t end = lines_->contentEnd(start);
     // Only what fits the width is drawn: a run of spaces at a soft break
     // stays on its line however long it is.
-    const std::size_t last =
-        std::min(end, lines_->offsetAt(start, viewport()->width()) + 1);
+    const std::size_t last = lines_->endBefore(start, viewport()->width() - kMargin);
     const std::size_t from = std::clamp(selectionStart(), start, end);
     const std::size_t to = std::clamp(selectionEnd(), start, end);
     const QPalette& colours = palette();

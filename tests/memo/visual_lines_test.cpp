@@ -165,6 +165,28 @@ TEST(VisualLines, PlacesAndHitsCharactersByTheirWidths)
         EXPECT_EQ(lines.offsetAt(0, hit.x), hit.offset) << "x " << hit.x;
 }
 
+// Spaces after a line's last word hang past its width, however many there
+// are; an arrow key among twenty million of them once walked them all.
+TEST(VisualLines, WhatHangsPastTheWidthStandsAtTheRightEdge)
+{
+    Document document;
+    document.load(Text("ab" + std::string(1000, ' ') + "c"));
+    VisualLines lines(document, testWidths(), 5);
+    ASSERT_EQ(lines.next(0), 1002u);
+    EXPECT_EQ(lines.xOf(0, 2), 2);
+    EXPECT_EQ(lines.xOf(0, 4), 4);
+    EXPECT_EQ(lines.xOf(0, 5), 5);
+    EXPECT_EQ(lines.xOf(0, 900), 5);
+    EXPECT_EQ(lines.offsetAt(0, 3.4), 3u);
+    EXPECT_EQ(lines.offsetAt(0, 100), 1001u); // before the break, as ever
+    EXPECT_EQ(lines.endBefore(0, 7), 7u);      // what a frame 7 wide draws
+    EXPECT_EQ(lines.endBefore(1002, 7), 1003u);
+    // A character wider than the line stands at its right edge too.
+    document.load(Text("WW"));
+    lines.reset(testWidths(), 2);
+    EXPECT_EQ(lines.xOf(0, 1), 2);
+}
+
 TEST(VisualLines, HitPastASoftBreakStaysOnItsLine)
 {
     Document document;
