@@ -14,3 +14,11 @@ export QT_QPA_PLATFORM=offscreen
 for b in count_bench load_bench memo_bench window_bench accessible_bench; do
     "$build/bench/$b" "$@"
 done
+
+# The primary selection and the clipboard exist only on an X server: a
+# virtual one where there is no display.
+if [ -n "${DISPLAY:-}" ]; then
+    QT_QPA_PLATFORM=xcb "$build/bench/selection_bench"
+else
+    QT_QPA_PLATFORM=xcb xvfb-run -a "$build/bench/selection_bench"
+fi

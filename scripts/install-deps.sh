@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-translations-l10n
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils openbox at-spi2-core dbus-daemon dbus-bin
-    xdotool imagemagick
+    xdotool xclip imagemagick
     desktop-file-utils appstream dpkg-dev file
 )
 if [ "${1:-}" = windows ]; then
