@@ -192,12 +192,13 @@ struct ReferenceWrap {
         }
     }
 
+    // What hangs past the width stands at it.
     double xOf(const std::string& text, std::size_t start, std::size_t offset) const
     {
         double x = 0;
         for (std::size_t i = start; i < offset; ++i)
             x += advance(static_cast<unsigned char>(text[i]), x);
-        return x;
+        return std::min(x, width);
     }
 };
 
