@@ -6,6 +6,7 @@
 // reading the selection (xclip) against encoding the text to UTF-8 once; and
 // the peak memory of each against the text.
 #include "goal_table.h"
+#include "peak_child.h"
 #include "rounds.h"
 #include "text_files.h"
 #include "text_shapes.h"
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -111,12 +111,6 @@ long residentKiB(const char* field)
     return bench::statusKiB(field);
 }
 
-// Resets the peak of resident memory to what is resident now.
-bool resetPeak()
-{
-    return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
-}
-
 // Reads the selection or the clipboard as another program does, while this
 // one answers it.
 double readByAnotherProgram(const QString& xclip, const char* selection)
@@ -147,7 +141,7 @@ int measurePeak(const std::string& what, const std::filesystem::path& file)
     const long before = residentKiB("VmRSS:");
     memo().Lines().LoadFromFile(file);
     bench::paintFrame(memo());
-    const bool reset = resetPeak();
+    const bool reset = bench::resetPeak();
     key(memo(), Qt::Key_A, Qt::ControlModifier);
     if (what == "select-delete") {
         key(memo(), Qt::Key_Delete);
@@ -155,20 +149,9 @@ int measurePeak(const std::string& what, const std::filesystem::path& file)
         key(memo(), Qt::Key_C, Qt::ControlModifier);
         key(memo(), Qt::Key_V, Qt::ControlModifier);
     }
-    const long peak = residentKiB("VmHWM:");
-    std::printf("%ld\n", reset && before >= 0 && peak >= 0 ? (peak - before) * 1024 : -1L);
-    return 0;
+    return bench::printPeakGrowth(before, reset);
 }
 
-double peakOf(const char* what, const std::filesystem::path& file)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--peak"), QString::fromLatin1(what), QString::fromStdString(file.string())});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return -1;
-    return child.readAllStandardOutput().trimmed().toDouble();
-}
 
 void recordPeak(Row row, double peak, double size)
 {
@@ -236,7 +219,7 @@ void anotherProgramReads(std::size_t size)
                    results[1].medianRatio <= 3);
 
     const long resident = residentKiB("VmRSS:");
-    const bool reset = resetPeak();
+    const bool reset = bench::resetPeak();
     readByAnotherProgram(xclip, "primary");
     const long peak = residentKiB("VmHWM:");
     if (!reset || resident < 0 || peak < 0) {
@@ -298,9 +281,9 @@ int main(int argc, char* argv[])
 
     compareAfterSelectAll(KeyAfterSelectAll, "a key", Qt::Key_X, QStringLiteral("x"), size);
     compareAfterSelectAll(DeleteAfterSelectAll, "Delete", Qt::Key_Delete, {}, size);
-    recordPeak(PeakSelectAllDelete, peakOf("select-delete", large.path()), static_cast<double>(size));
+    recordPeak(PeakSelectAllDelete, bench::peakOfChild("select-delete", large.path()), static_cast<double>(size));
     copyAndPaste(size);
-    recordPeak(PeakCopyPaste, peakOf("copy-paste", large.path()), static_cast<double>(size));
+    recordPeak(PeakCopyPaste, bench::peakOfChild("copy-paste", large.path()), static_cast<double>(size));
     anotherProgramReads(size);
     table.print("The selection and the clipboard on 1 GiB, on an X server: goals");
     return 0;

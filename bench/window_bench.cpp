@@ -12,6 +12,7 @@
 // run. `--case NAME` (repeatable) runs only the cases named, `--list` lists
 // them.
 #include "goal_table.h"
+#include "peak_child.h"
 #include "rounds.h"
 #include "text_files.h"
 #include "text_shapes.h"
@@ -30,7 +31,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -200,7 +200,7 @@ int measurePeak(const std::string& path, const std::filesystem::path& file)
     if (path == "window")
         createWindow();
     const long before = bench::statusKiB("VmRSS:");
-    const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
+    const bool reset = bench::resetPeak();
     if (path == "window") {
         windowLoad(file);
         windowPress();
@@ -208,20 +208,9 @@ int measurePeak(const std::string& path, const std::filesystem::path& file)
         volatile charcount::Count sink = coreLoadAndCount(file);
         (void)sink;
     }
-    const long peak = bench::statusKiB("VmHWM:");
-    std::printf("%ld\n", reset && before >= 0 && peak >= 0 ? (peak - before) * 1024 : -1L);
-    return 0;
+    return bench::printPeakGrowth(before, reset);
 }
 
-double peakOf(const char* path, const std::filesystem::path& file)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--peak"), QString::fromLatin1(path), QString::fromStdString(file.string())});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return -1;
-    return child.readAllStandardOutput().trimmed().toDouble();
-}
 
 // The label must show what the core counts, or the times mean nothing.
 void checkLabel(const std::filesystem::path& file)
@@ -289,7 +278,7 @@ double comparePeaks(const CaseText& text)
 {
     double ratio = -1;
     for (const char* path : {"core", "window"}) {
-        const double peak = peakOf(path, text.file.path());
+        const double peak = bench::peakOfChild(path, text.file.path());
         if (peak < 0) {
             std::printf("  peak memory, %-6s: not known on this system\n", path);
             continue;
