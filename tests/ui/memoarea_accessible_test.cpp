@@ -403,6 +403,17 @@ private slots:
                  QString::fromLatin1(words) + u'\n');
     }
 
+    // A reader's insert once stored a zero character, which no load can
+    // hold and at which the reader's own view of the text then ended.
+    void aReadersInsertEndsAtItsFirstZeroCharacter()
+    {
+        area_->load(asText("ab"));
+        editable_->insertText(1, QStringLiteral("x") + QChar(u'\0') + QStringLiteral("y"));
+        QCOMPARE(bytes(*area_), QByteArray("axb"));
+        accessible_->setText(QAccessible::Value, QStringLiteral("p") + QChar(u'\0') + QStringLiteral("q"));
+        QCOMPARE(bytes(*area_), QByteArray("p"));
+    }
+
     void editsGoThroughTheCodePageRule()
     {
         area_->load(asText("ab\r\ncd"));
