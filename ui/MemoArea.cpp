@@ -479,8 +479,9 @@ QRect MemoArea::characterRect(std::size_t offset)
 std::size_t MemoArea::pointOffset(QPoint point)
 {
     // A point above or below the screen lands on the line as far above or
-    // below it: dragging past an edge selects on.
-    const int y = point.y() - kMargin;
+    // below it: dragging past an edge selects on. The margin above the
+    // first line on screen is that line's.
+    const int y = point.y() < 0 ? point.y() - kMargin : std::max(0, point.y() - kMargin);
     const long row = y >= 0 ? y / lineHeight_ : (y - lineHeight_ + 1) / lineHeight_;
     const std::size_t line = lineAfter(top_, row);
     return settled(lines_->offsetAt(line, point.x() - kMargin));

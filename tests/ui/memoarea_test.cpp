@@ -637,6 +637,28 @@ private slots:
         QCOMPARE(area_->topOffset(), std::size_t{0});
     }
 
+    // A click or a drop in the margin above the first line on screen went
+    // into the line above it, out of sight, and the view scrolled to it.
+    void theMarginAboveTheFirstLineOnScreenIsThatLines()
+    {
+        area_->load(asText(numberedLines(100)));
+        area_->setCaret(area_->document().lineStart(60));
+        const std::size_t top = area_->topOffset();
+        QVERIFY(top > 0);
+        const QPoint margin(area_->characterRect(top + 2).center().x() - area_->viewport()->pos().x(), 1);
+        QVERIFY(margin.y() < area_->characterRect(top).top() - area_->viewport()->pos().y());
+        QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, margin);
+        QCOMPARE(area_->caret(), top + 2);
+        QCOMPARE(area_->topOffset(), top);
+        QMimeData mime;
+        mime.setText(QStringLiteral("x"));
+        QDragEnterEvent enter(margin, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &enter);
+        QDropEvent drop(margin, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &drop);
+        QCOMPARE(area_->document().slice(top, 4), charcount::Text("lixn", 4));
+    }
+
     void theViewGoesNoFurtherThanTheLastLineAtTheBottom()
     {
         area_->load(asText(numberedLines(5)));
