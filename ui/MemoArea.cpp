@@ -433,21 +433,36 @@ void MemoArea::changeEvent(QEvent* event)
 
 // Geometry ----------------------------------------------------------------
 
+std::optional<int> MemoArea::lineTop(std::size_t start, int screens)
+{
+    const int reach = screens * viewport()->height();
+    std::size_t line = top_;
+    int y = kMargin;
+    if (start < top_) {
+        while (line > 0 && y - lineHeight_ >= kMargin - reach) {
+            line = lines_->previous(line);
+            y -= lineHeight_;
+            if (line <= start)
+                return line == start ? std::optional<int>(y) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+    for (; y < viewport()->height() + reach; y += lineHeight_) {
+        if (line == start)
+            return y;
+        line = lines_->next(line);
+        if (line == charcount::memo::VisualLines::npos || line > start)
+            break;
+    }
+    return std::nullopt;
+}
+
 void MemoArea::updateCaretRect()
 {
     caretRect_ = QRect();
     const std::size_t line = caretLine();
-    std::size_t start = top_;
-    for (int y = kMargin; y < viewport()->height(); y += lineHeight_) {
-        if (start == line) {
-            const int x = kMargin + static_cast<int>(lines_->xOf(line, caret_));
-            caretRect_ = QRect(x, y, 1, lineHeight_);
-            return;
-        }
-        start = lines_->next(start);
-        if (start == charcount::memo::VisualLines::npos || start > line)
-            return;
-    }
+    if (const std::optional<int> y = lineTop(line, 0))
+        caretRect_ = QRect(kMargin + static_cast<int>(lines_->xOf(line, caret_)), *y, 1, lineHeight_);
 }
 
 QRect MemoArea::caretRect() const
@@ -459,21 +474,15 @@ QRect MemoArea::characterRect(std::size_t offset)
 {
     offset = std::min(offset, document_.size());
     const std::size_t line = lines_->startOf(offset);
-    std::size_t start = top_;
-    for (int y = kMargin; y < viewport()->height(); y += lineHeight_) {
-        if (start == line) {
-            const double x = lines_->xOf(line, offset);
-            const std::size_t end = lines_->contentEnd(line);
-            const double right = offset < end ? lines_->xOf(line, offset + 1) : x;
-            const int left = kMargin + static_cast<int>(x);
-            return QRect(left, y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_)
-                .translated(viewport()->pos());
-        }
-        start = lines_->next(start);
-        if (start == charcount::memo::VisualLines::npos || start > line)
-            break;
-    }
-    return {};
+    const std::optional<int> y = lineTop(line, PlacedScreens);
+    if (!y)
+        return {};
+    const double x = lines_->xOf(line, offset);
+    const std::size_t end = lines_->contentEnd(line);
+    const double right = offset < end ? lines_->xOf(line, offset + 1) : x;
+    const int left = kMargin + static_cast<int>(x);
+    return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_)
+        .translated(viewport()->pos());
 }
 
 std::size_t MemoArea::pointOffset(QPoint point)

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QMenu;
@@ -78,9 +79,12 @@ public:
     void paste();
     void deleteSelection();
 
-    // Geometry in this widget's coordinates. A character's rectangle is null
-    // when its line is not on screen; offsetAt() gives npos for a point
-    // above or below the lines on screen.
+    // Geometry in this widget's coordinates. A character's rectangle is its
+    // place also above or below the view, up to PlacedScreens screens away
+    // (outside the widget), and null farther; offsetAt() gives npos for a
+    // point above or below the lines on screen. The caret's rectangle is
+    // null when it is not on screen.
+    static constexpr int PlacedScreens = 3;
     QRect characterRect(std::size_t offset);
     QRect caretRect() const;
     std::size_t offsetAt(QPoint point);
@@ -148,6 +152,9 @@ private:
     void scrollLines(long lines);
     void clampTop();
     std::size_t lineAfter(std::size_t start, long lines);
+    // The top of the visual line starting at `start`, in the viewport, when
+    // it is on screen or at most `screens` screens above or below it.
+    std::optional<int> lineTop(std::size_t start, int screens);
     std::size_t pointOffset(QPoint viewportPoint);
     std::size_t lineEndForCaret(std::size_t start);
 
