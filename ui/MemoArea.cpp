@@ -134,6 +134,7 @@ int MemoArea::fullLines() const
 void MemoArea::changed(const Change& change)
 {
     lines_->changed(change);
+    affinity_ = Affinity::NextLine;
     top_ = lines_->startOf(moved(top_, change));
     caret_ = settled(moved(caret_, change));
     anchor_ = settled(moved(anchor_, change));
@@ -196,6 +197,7 @@ void MemoArea::load(charcount::Text text)
     top_ = 0;
     goalX_ = -1;
     anchor_ = caret_ = 0;
+    affinity_ = Affinity::NextLine;
     caretChanged();
 }
 
@@ -291,13 +293,19 @@ void MemoArea::selectAll()
 std::size_t MemoArea::caretLine()
 {
     const std::size_t line = lines_->startOf(caret_);
-    return caretAtLineEnd_ && line == caret_ && line > 0 ? lines_->previous(line) : line;
+    const bool softBreak = line == caret_ && line > 0 && document_.at(line - 1) != '\n';
+    return affinity_ == Affinity::LineEnd && softBreak ? lines_->previous(line) : line;
 }
 
 void MemoArea::moveCaret(std::size_t offset, bool select, bool keepGoal)
 {
-    caretAtLineEnd_ = false;
-    caret_ = settled(offset);
+    moveCaret(Place{offset}, select, keepGoal);
+}
+
+void MemoArea::moveCaret(Place place, bool select, bool keepGoal)
+{
+    affinity_ = place.affinity;
+    caret_ = settled(place.offset);
     if (!select)
         anchor_ = caret_;
 
@@ -333,7 +341,7 @@ void MemoArea::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == autoScroll_.timerId()) {
         if (selecting_)
-            selectByUnit(pointOffset(selectPoint_));
+            selectByUnit(selectPoint_);
         else
             autoScroll_.stop();
         return;
@@ -485,15 +493,39 @@ QRect MemoArea::characterRect(std::size_t offset)
         .translated(viewport()->pos());
 }
 
-std::size_t MemoArea::pointOffset(QPoint point)
+MemoArea::Place MemoArea::placeOnLine(std::size_t start, double x)
+{
+    const std::size_t offset = lines_->offsetAt(start, x);
+    // offsetAt() stops before the last character of a line that ends at a
+    // soft break; past that character's middle the caret goes after it, at
+    // the line's end. Spaces at a break stay after the caret, as End
+    // leaves them.
+    const std::size_t next = lines_->next(start);
+    if (next == charcount::memo::VisualLines::npos || offset + 1 != next || lines_->contentEnd(start) != next
+        || document_.at(offset) == ' ')
+        return {settled(offset)};
+    const double middle = (lines_->xOf(start, offset) + lines_->xOf(start, next)) / 2;
+    return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
+}
+
+std::size_t MemoArea::pointLine(QPoint point)
 {
     // A point above or below the screen lands on the line as far above or
     // below it: dragging past an edge selects on. The margin above the
     // first line on screen is that line's.
     const int y = point.y() < 0 ? point.y() - kMargin : std::max(0, point.y() - kMargin);
     const long row = y >= 0 ? y / lineHeight_ : (y - lineHeight_ + 1) / lineHeight_;
-    const std::size_t line = lineAfter(top_, row);
-    return settled(lines_->offsetAt(line, point.x() - kMargin));
+    return lineAfter(top_, row);
+}
+
+MemoArea::Place MemoArea::pointPlace(QPoint point)
+{
+    return placeOnLine(pointLine(point), point.x() - kMargin);
+}
+
+std::size_t MemoArea::pointOffset(QPoint point)
+{
+    return settled(lines_->offsetAt(pointLine(point), point.x() - kMargin));
 }
 
 std::size_t MemoArea::offsetAt(QPoint point)

@@ -129,6 +129,13 @@ protected:
 
 private:
     enum class Unit { Character, Word, Line };
+    // The offset of a soft break both ends a visual line and starts the
+    // next: which of the two a caret there stands at.
+    enum class Affinity { NextLine, LineEnd };
+    struct Place {
+        std::size_t offset;
+        Affinity affinity = Affinity::NextLine;
+    };
 
     void changed(const charcount::memo::Change& change);
     // Every offset the area keeps lies in the text, never between CR and LF
@@ -145,6 +152,7 @@ private:
     std::size_t settled(std::size_t offset) const;
     std::size_t caretLine();
     void moveCaret(std::size_t offset, bool select, bool keepGoal = false);
+    void moveCaret(Place place, bool select, bool keepGoal = false);
     void caretChanged();
     void updateCaretRect();
     void restartBlink();
@@ -155,6 +163,14 @@ private:
     // The top of the visual line starting at `start`, in the viewport, when
     // it is on screen or at most `screens` screens above or below it.
     std::optional<int> lineTop(std::size_t start, int screens);
+    // Where a click at `x` on a line puts the caret: the nearest place
+    // between characters, past the middle of a line's last character at a
+    // soft break the line's end.
+    Place placeOnLine(std::size_t start, double x);
+    std::size_t pointLine(QPoint viewportPoint);
+    // Where a click puts the caret; and the nearest place between
+    // characters, where a drop goes in, as the drop's caret shows it.
+    Place pointPlace(QPoint viewportPoint);
     std::size_t pointOffset(QPoint viewportPoint);
     std::size_t lineEndForCaret(std::size_t start);
 
@@ -162,7 +178,7 @@ private:
     std::size_t previousWord(std::size_t offset) const;
     std::pair<std::size_t, std::size_t> wordAround(std::size_t offset) const;
     std::pair<std::size_t, std::size_t> lineAround(std::size_t offset) const;
-    void selectByUnit(std::size_t offset);
+    void selectByUnit(QPoint viewportPoint);
     void offerPrimarySelection();
     void keepPrimarySelection();
 
@@ -187,9 +203,10 @@ private:
     // The x the caret keeps while Up, Down, PgUp and PgDn move it; negative
     // when it is the caret's own.
     double goalX_ = -1;
-    // A caret at a break inside a word, put there by End, stands at the end
-    // of the line the break ends rather than at the start of the next.
-    bool caretAtLineEnd_ = false;
+    // End, a click right of a line and Up, Down, PgUp or PgDn into one put
+    // the caret at the end of the line a soft break ends; every other move,
+    // and every change of the text, at the start of the next.
+    Affinity affinity_ = Affinity::NextLine;
     QRect caretRect_;
     bool caretOn_ = false;
     QBasicTimer blink_;

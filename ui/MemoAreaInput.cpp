@@ -143,12 +143,13 @@ std::pair<std::size_t, std::size_t> MemoArea::lineAround(std::size_t offset) con
     return {document_.lineStart(line), end};
 }
 
-void MemoArea::selectByUnit(std::size_t offset)
+void MemoArea::selectByUnit(QPoint point)
 {
     if (unit_ == Unit::Character) {
-        moveCaret(offset, true);
+        moveCaret(pointPlace(point), true);
         return;
     }
+    const std::size_t offset = pointOffset(point);
     const auto [first, last] = unit_ == Unit::Word ? wordAround(offset) : lineAround(offset);
     if (first < unitAnchor_.first)
         setSelection(unitAnchor_.second, first);
@@ -205,11 +206,7 @@ bool MemoArea::moveByKey(QKeyEvent* event)
     // Up, Down and the page keys keep the column the caret had.
     auto onLine = [&](std::size_t target) {
         const double x = goalX_ >= 0 ? goalX_ : lines_->xOf(line, caret_);
-        std::size_t offset = lines_->offsetAt(target, x);
-        const std::size_t next = lines_->next(target);
-        if (next != charcount::memo::VisualLines::npos && offset >= next)
-            offset = next - 1;
-        moveCaret(offset, select, true);
+        moveCaret(placeOnLine(target, x), select, true);
         goalX_ = x;
     };
     switch (binding->what) {
@@ -244,12 +241,7 @@ bool MemoArea::moveByKey(QKeyEvent* event)
         break;
     case Move::LineEnd: {
         const std::size_t end = lineEndForCaret(line);
-        moveCaret(end, select);
-        if (end > line && end == lines_->next(line)) {
-            caretAtLineEnd_ = true;
-            ensureCaretVisible();
-            caretChanged();
-        }
+        moveCaret({end, end == lines_->next(line) ? Affinity::LineEnd : Affinity::NextLine}, select);
         break;
     }
     case Move::Start:
@@ -419,7 +411,8 @@ QVariant MemoArea::inputMethodQuery(Qt::InputMethodQuery query) const
 void MemoArea::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    const std::size_t offset = pointOffset(point);
+    const Place place = pointPlace(point);
+    const std::size_t offset = place.offset;
     if (event->button() == Qt::MiddleButton) {
         // The primary selection is read before the caret moves, which may
         // end this area's own selection.
@@ -428,7 +421,7 @@ void MemoArea::mousePressEvent(QMouseEvent* event)
             return;
         const QMimeData* mime = clipboard->mimeData(QClipboard::Selection);
         const QString text = mime != nullptr && mime->hasText() ? mime->text() : QString();
-        moveCaret(offset, false);
+        moveCaret(place, false);
         if (!text.isEmpty())
             insert(text);
         return;
@@ -448,14 +441,14 @@ void MemoArea::mousePressEvent(QMouseEvent* event)
     }
     unit_ = Unit::Character;
     if (event->modifiers() & Qt::ShiftModifier) {
-        moveCaret(offset, true);
+        moveCaret(place, true);
     } else if (hasSelection() && offset >= selectionStart() && offset < selectionEnd()) {
         // A press on the selection may start dragging it.
         dragPending_ = true;
         selecting_ = false;
         pressPoint_ = point;
     } else {
-        moveCaret(offset, false);
+        moveCaret(place, false);
     }
 }
 
@@ -470,7 +463,7 @@ void MemoArea::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (selecting_ && (event->buttons() & Qt::LeftButton)) {
-        selectByUnit(pointOffset(point));
+        selectByUnit(point);
         selectPoint_ = point;
         // A point above or below the lines selects a line further on each time.
         constexpr int kAutoScrollInterval = 50;
@@ -487,7 +480,7 @@ void MemoArea::mouseReleaseEvent(QMouseEvent* event)
         return;
     if (dragPending_) {
         dragPending_ = false;
-        moveCaret(pointOffset(event->position().toPoint()), false);
+        moveCaret(pointPlace(event->position().toPoint()), false);
     }
     autoScroll_.stop();
     if (selecting_) {

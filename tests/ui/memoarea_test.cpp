@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 using charcount::Text;
 
@@ -244,6 +245,57 @@ private slots:
         QTest::keyClick(area_.get(), Qt::Key_Right);
         QCOMPARE(area_->caret(), end + 1);
         QVERIFY(area_->caretRect().top() > area_->characterRect(0).top());
+    }
+
+    void theCaretAtAWrapPointStaysAtTheEndOfTheLineItWasPutAt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("steps");
+        // The visual line whose end the caret must stand at, after its last character.
+        QTest::addColumn<int>("line");
+        const QByteArray inWord(2000, 'x');
+        const QByteArray hyphens = QByteArray("abc-").repeated(500);
+        const QStringList end{QStringLiteral("End")};
+        const QStringList click{QStringLiteral("click right")};
+        const QStringList down{QStringLiteral("End"), QStringLiteral("Down")};
+        const QStringList downDown{QStringLiteral("End"), QStringLiteral("Down"), QStringLiteral("Down")};
+        const QStringList downDownUp{QStringLiteral("End"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                     QStringLiteral("Up")};
+        QTest::newRow("End, broken inside a word") << inWord << end << 0;
+        QTest::newRow("End, Down, broken inside a word") << inWord << down << 1;
+        QTest::newRow("End, Down, Down, broken inside a word") << inWord << downDown << 2;
+        QTest::newRow("End, Down, Down, Up, broken inside a word") << inWord << downDownUp << 1;
+        QTest::newRow("a click right of a line broken inside a word") << inWord << click << 0;
+        QTest::newRow("End, after a hyphen") << hyphens << end << 0;
+        QTest::newRow("End, Down, after a hyphen") << hyphens << down << 1;
+        QTest::newRow("a click right of a line ending in a hyphen") << hyphens << click << 0;
+    }
+    // The offset of a wrap point ends one visual line and starts the next:
+    // End, a click right of a line and Up or Down put the caret before that
+    // line's last character, and the next key went in one character early.
+    void theCaretAtAWrapPointStaysAtTheEndOfTheLineItWasPutAt()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, steps);
+        QFETCH(int, line);
+        area_->load(asText(text));
+        std::vector<std::size_t> starts{0};
+        for (int i = 0; i <= line; ++i)
+            starts.push_back(area_->visualLineAround(starts.back()).second);
+        for (const QString& step : steps) {
+            if (step == u"click right") {
+                const int y = area_->characterRect(starts[0]).center().y() - area_->viewport()->pos().y();
+                QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, QPoint(area_->viewport()->width() - 2, y));
+            } else {
+                QTest::keyClick(area_.get(), step == u"End" ? Qt::Key_End : step == u"Down" ? Qt::Key_Down : Qt::Key_Up);
+            }
+        }
+        const std::size_t end = starts[std::size_t(line) + 1];
+        QCOMPARE(area_->caret(), end);
+        QCOMPARE(area_->caretRect().top(), area_->characterRect(starts[std::size_t(line)]).top());
+        QCOMPARE(area_->caretRect().left(), area_->characterRect(end - 1).right() + 1);
+        QTest::keyClicks(area_.get(), QStringLiteral("y"));
+        QCOMPARE(bytes(*area_), text.left(qsizetype(end)) + 'y' + text.mid(qsizetype(end)));
     }
 
     void ctrlAndPageKeysMoveTheViewWithTheCaret()
