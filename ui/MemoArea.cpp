@@ -528,6 +528,16 @@ std::size_t MemoArea::pointOffset(QPoint point)
     return settled(lines_->offsetAt(pointLine(point), point.x() - kMargin));
 }
 
+std::size_t MemoArea::characterAt(QPoint point)
+{
+    const std::size_t line = pointLine(point);
+    const double x = point.x() - kMargin;
+    const std::size_t offset = lines_->offsetAt(line, x);
+    // The nearest place is after the character when the point is on its
+    // right half.
+    return offset > line && x < lines_->xOf(line, offset) ? offset - 1 : settled(offset);
+}
+
 std::size_t MemoArea::offsetAt(QPoint point)
 {
     const QPoint inViewport = point - viewport()->pos();

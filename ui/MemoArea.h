@@ -172,6 +172,10 @@ private:
     // characters, where a drop goes in, as the drop's caret shows it.
     Place pointPlace(QPoint viewportPoint);
     std::size_t pointOffset(QPoint viewportPoint);
+    // The character whose box holds the point. Right of a line's last
+    // character: that character where a soft break ends the line, the
+    // line's end where a line break or the text's end does.
+    std::size_t characterAt(QPoint viewportPoint);
     std::size_t lineEndForCaret(std::size_t start);
 
     std::size_t nextWord(std::size_t offset) const;

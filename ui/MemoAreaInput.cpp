@@ -149,8 +149,7 @@ void MemoArea::selectByUnit(QPoint point)
         moveCaret(pointPlace(point), true);
         return;
     }
-    const std::size_t offset = pointOffset(point);
-    const auto [first, last] = unit_ == Unit::Word ? wordAround(offset) : lineAround(offset);
+    const auto [first, last] = unit_ == Unit::Word ? wordAround(characterAt(point)) : lineAround(pointOffset(point));
     if (first < unitAnchor_.first)
         setSelection(unitAnchor_.second, first);
     else
@@ -497,7 +496,7 @@ void MemoArea::mouseDoubleClickEvent(QMouseEvent* event)
     dragPending_ = false;
     selecting_ = true;
     unit_ = Unit::Word;
-    unitAnchor_ = wordAround(pointOffset(point));
+    unitAnchor_ = wordAround(characterAt(point));
     setSelection(unitAnchor_.first, unitAnchor_.second);
     sinceDoubleClick_.start();
     doubleClickPoint_ = point;

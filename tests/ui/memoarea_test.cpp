@@ -538,6 +538,37 @@ private slots:
         QCOMPARE(area_->selectedText(), QStringLiteral("one two three\n"));
     }
 
+    void aDoubleClickSelectsTheWordOfTheCharacterUnderThePointer_data()
+    {
+        // In "one two \xE0\xE1\xE2 four": the character and where across it the click is.
+        QTest::addColumn<int>("character");
+        QTest::addColumn<double>("across");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("right half of a word's last letter") << 6 << 0.8 << QStringLiteral("two");
+        QTest::newRow("left half of a word's first letter") << 4 << 0.2 << QStringLiteral("two");
+        QTest::newRow("right half of a Cyrillic word's last letter") << 10 << 0.8 << QStringLiteral("\u0430\u0431\u0432");
+        QTest::newRow("right half of a space") << 7 << 0.8 << QStringLiteral(" ");
+        QTest::newRow("right half of the text's last letter") << 15 << 0.8 << QStringLiteral("four");
+    }
+    // The right half of a word's last letter selected what follows it, the
+    // nearest place between characters being after the letter.
+    void aDoubleClickSelectsTheWordOfTheCharacterUnderThePointer()
+    {
+        QFETCH(int, character);
+        QFETCH(double, across);
+        QFETCH(QString, selected);
+        // Large letters, so that a quarter of one is several pixels.
+        QFont large = area_->font();
+        large.setPixelSize(40);
+        area_->setFont(large);
+        area_->load(asText("one two \xE0\xE1\xE2 four"));
+        const QRect box = area_->characterRect(std::size_t(character)).translated(-area_->viewport()->pos());
+        const QPoint at(box.left() + int(box.width() * across), box.center().y());
+        QVERIFY(box.contains(at));
+        QTest::mouseDClick(area_->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(area_->selectedText(), selected);
+    }
+
     void anEditDuringAHeldDoubleOrTripleClickKeepsTheSelectionInTheText_data()
     {
         QTest::addColumn<bool>("triple");
