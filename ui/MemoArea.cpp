@@ -465,13 +465,20 @@ std::optional<int> MemoArea::lineTop(std::size_t start, int screens)
     return std::nullopt;
 }
 
+double MemoArea::caretX()
+{
+    // Among spaces hanging past the right edge the caret stays at the edge,
+    // where it can be seen.
+    return kMargin + std::min(lines_->xOf(caretLine(), caret_), textWidth());
+}
+
 void MemoArea::updateCaretRect()
 {
     caretRect_ = QRect();
-    const std::size_t line = caretLine();
-    if (const std::optional<int> y = lineTop(line, 0))
-        caretRect_ = QRect(kMargin + static_cast<int>(lines_->xOf(line, caret_)), *y, 1, lineHeight_);
+    if (const std::optional<int> y = lineTop(caretLine(), 0))
+        caretRect_ = QRect(static_cast<int>(caretX()), *y, 1, lineHeight_);
 }
+
 
 QRect MemoArea::caretRect() const
 {
@@ -619,7 +626,7 @@ void MemoArea::paintEvent(QPaintEvent* event)
     if (!preedit_.isEmpty() && !caretRect_.isNull()) {
         // The text being composed, underlined, at the caret.
         const QFontMetricsF metrics(font_);
-        const double x = kMargin + lines_->xOf(caretLine(), caret_);
+        const double x = caretX();
         QFont underlined = font_;
         underlined.setUnderline(true);
         painter.setFont(underlined);

@@ -83,7 +83,8 @@ public:
     // place also above or below the view, up to PlacedScreens screens away
     // (outside the widget), and null farther; offsetAt() gives npos for a
     // point above or below the lines on screen. The caret's rectangle is
-    // null when it is not on screen.
+    // null when it is not on screen; among spaces hanging past the right
+    // edge it stands at the edge.
     static constexpr int PlacedScreens = 3;
     QRect characterRect(std::size_t offset);
     QRect caretRect() const;
@@ -163,6 +164,7 @@ private:
     // The top of the visual line starting at `start`, in the viewport, when
     // it is on screen or at most `screens` screens above or below it.
     std::optional<int> lineTop(std::size_t start, int screens);
+    double caretX();
     // Where a click at `x` on a line puts the caret: the nearest place
     // between characters, past the middle of a line's last character at a
     // soft break the line's end.

@@ -368,8 +368,9 @@ private:
     }
 
     // Where the caret is drawn, when on screen: before the character after
-    // it, or after the one before it on that one's line (at the end of a
-    // line that a soft break ends).
+    // it, after the one before it on that one's line (at the end of a line
+    // that a soft break ends), or at the right edge among spaces that hang
+    // past it.
     bool caretDrawnAtItsOffset(const std::string& text)
     {
         const QRect caret = area_->caretRect();
@@ -384,7 +385,9 @@ private:
             if (before.top() == caret.top() && before.right() + 1 == caret.left())
                 return true;
         }
-        return false;
+        const QRect frame = area_->viewport()->geometry();
+        const int edge = frame.right() + 1 - (area_->characterRect(area_->topOffset()).left() - frame.left());
+        return after.top() == caret.top() && caret.left() == edge && after.left() >= edge;
     }
 
     QString failure(const QString& what) const

@@ -488,6 +488,57 @@ private slots:
         }
     }
 
+    void theCaretAmongSpacesPastTheRightEdgeIsDrawnAtTheEdge_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("step");
+        const QByteArray hanging = "Hello" + QByteArray(160, ' ');
+        QTest::newRow("Ctrl+End after them") << hanging << QStringLiteral("Ctrl+End");
+        QTest::newRow("End before a wrap") << hanging + "world" << QStringLiteral("End");
+        QTest::newRow("a click right of the line") << hanging + "world" << QStringLiteral("click right");
+        QTest::newRow("Right from the line's start") << hanging + "world" << QStringLiteral("Right");
+    }
+    // Spaces hang past the right edge and the caret among them was drawn
+    // past it, out of sight.
+    void theCaretAmongSpacesPastTheRightEdgeIsDrawnAtTheEdge()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, step);
+        area_->load(asText(text));
+        QWidget* viewport = area_->viewport();
+        if (step == u"Ctrl+End") {
+            QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier);
+        } else if (step == u"End") {
+            QTest::keyClick(area_.get(), Qt::Key_End);
+        } else if (step == u"click right") {
+            const int y = area_->characterRect(0).center().y() - viewport->pos().y();
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 2, y));
+        } else {
+            for (int i = 0; i < 150; ++i)
+                QTest::keyClick(area_.get(), Qt::Key_Right);
+        }
+        QVERIFY(area_->caret() > 100);
+        const QRect caret = area_->caretRect();
+        QVERIFY(!caret.isNull());
+        QVERIFY(viewport->geometry().contains(caret));
+        QCOMPARE(caret.top(), area_->characterRect(0).top());
+        // At the right edge of the text, as far in from the viewport's right as the text starts from its left.
+        const QRect frame = viewport->geometry();
+        QCOMPARE(caret.left(), frame.right() + 1 - (area_->characterRect(0).left() - frame.left()));
+
+        const QPoint inViewport = caret.center() - frame.topLeft();
+        const QColor base = area_->palette().base().color();
+        const auto drawn = [&] { return viewport->grab().toImage().pixelColor(inViewport) != base; };
+        QVERIFY(drawn());
+        if (QGuiApplication::styleHints()->cursorFlashTime() >= 2) {
+            // It blinks.
+            QTRY_VERIFY(!drawn());
+            QTRY_VERIFY(drawn());
+        }
+        area_->clearFocus();
+        QVERIFY(!drawn());
+    }
+
     void dragSelectsAndShiftClickExtends()
     {
         area_->load(asText("one two three"));
