@@ -191,6 +191,7 @@ private:
     bool moveByKey(QKeyEvent* event);
     bool editByKey(QKeyEvent* event);
     void startDrag();
+    void commitPreedit();
     QMenu* createContextMenu();
 
     void drawLine(QPainter& painter, std::size_t start, int y);

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -405,10 +406,27 @@ QVariant MemoArea::inputMethodQuery(Qt::InputMethodQuery query) const
     }
 }
 
+void MemoArea::commitPreedit()
+{
+    if (preedit_.isEmpty())
+        return;
+    // The input method commits what it was composing, as it does for Qt's
+    // own text fields; what none committed (there may be no input method
+    // behind the events) goes in here, and the input method forgets it.
+    QGuiApplication::inputMethod()->commit();
+    if (preedit_.isEmpty())
+        return;
+    const QString composed = std::exchange(preedit_, QString());
+    edit(selectionStart(), selectionEnd(), charcount::ui::toEnteredText(composed), EditKind::Typing);
+    QGuiApplication::inputMethod()->reset();
+}
+
 // Mouse -------------------------------------------------------------------
 
 void MemoArea::mousePressEvent(QMouseEvent* event)
 {
+    // A click ends the composing where it was typed before it moves the caret.
+    commitPreedit();
     const QPoint point = event->position().toPoint();
     const Place place = pointPlace(point);
     const std::size_t offset = place.offset;

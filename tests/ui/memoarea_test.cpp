@@ -932,6 +932,38 @@ private slots:
         QVERIFY(composing != committed);
     }
 
+    void aClickWhileComposingCommitsWhereTheTextWasTyped_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("clicked"); // the character whose left part is clicked, before the commit
+        QTest::addColumn<QByteArray>("committed");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("a click before it on its line") << QByteArray("short") << 0 << QByteArray("short\xF1") << 0;
+        QTest::newRow("a click on the next line") << QByteArray("short\r\nlong") << 9
+                                                  << QByteArray("short\xF1\r\nlong") << 10;
+    }
+    // The composed text went in where the click put the caret: "\xF1short".
+    void aClickWhileComposingCommitsWhereTheTextWasTyped()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, clicked);
+        QFETCH(QByteArray, committed);
+        QFETCH(int, caret);
+        area_->load(asText(text));
+        area_->setCaret(5);
+        QInputMethodEvent composing(QStringLiteral("\u0441"), {});
+        QApplication::sendEvent(area_.get(), &composing);
+        const QRect box = area_->characterRect(std::size_t(clicked)).translated(-area_->viewport()->pos());
+        QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 1, box.center().y()));
+        QCOMPARE(bytes(*area_), committed);
+        QCOMPARE(area_->caret(), std::size_t(caret));
+        // Nothing is composed any more: the area shows the text alone.
+        area_->clearFocus();
+        const QImage shown = area_->viewport()->grab().toImage();
+        area_->load(asText(committed));
+        QCOMPARE(shown, area_->viewport()->grab().toImage());
+    }
+
     void inputMethodsAreToldTheCaretAndTheTextAroundIt()
     {
         area_->load(asText("first\r\nsec\xE0nd line"));
