@@ -108,6 +108,7 @@ void MemoArea::updateFont()
     lineHeight_ = std::max(1, metrics.height());
     ascent_ = metrics.ascent();
     widths_ = charcount::ui::charWidthsOf(font_, kTabStop);
+    ownMarks_ = charcount::ui::ownMarksOf(font_);
     if (lines_)
         lines_->reset(widths_, textWidth());
     else
@@ -479,7 +480,6 @@ void MemoArea::updateCaretRect()
         caretRect_ = QRect(static_cast<int>(caretX()), *y, 1, lineHeight_);
 }
 
-
 QRect MemoArea::caretRect() const
 {
     return caretRect_.isNull() ? QRect() : caretRect_.translated(viewport()->pos());
@@ -687,17 +687,29 @@ void MemoArea::drawRun(QPainter& painter, std::size_t start, std::size_t from, s
         return;
     }
     const double dx = shift > 0 && from >= caret_ ? shift : 0;
-    charcount::Text text = document_.slice(from, to - from);
-    // Tabs draw nothing: each piece between them starts where the line's
+    const charcount::Text text = document_.slice(from, to - from);
+    // Tabs draw nothing, and the characters drawn as marks of our own are
+    // drawn one by one: each piece between them starts where the line's
     // widths put it.
     std::size_t piece = 0;
-    while (piece < text.size()) {
-        const std::size_t tab = std::min(text.find('\t', piece), text.size());
-        if (tab > piece) {
-            const double x = kMargin + dx + lines_->xOf(start, from + piece);
-            painter.drawText(QPointF(x, y + ascent_),
-                             charcount::ui::glyphsOf(std::string_view(text).substr(piece, tab - piece)));
-        }
-        piece = tab + 1;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto code = static_cast<unsigned char>(text[at]);
+        if (code != '\t' && !ownMarks_[code])
+            continue;
+        drawPiece(painter, start, from + piece, std::string_view(text).substr(piece, at - piece), dx, y);
+        if (ownMarks_[code])
+            charcount::ui::drawControlMark(painter, font_, kMargin + dx + lines_->xOf(start, from + at), y,
+                                           lineHeight_, code);
+        piece = at + 1;
     }
+    drawPiece(painter, start, from + piece, std::string_view(text).substr(piece), dx, y);
+}
+
+void MemoArea::drawPiece(QPainter& painter, std::size_t start, std::size_t from, std::string_view text, double dx,
+                         int y)
+{
+    if (text.empty())
+        return;
+    const double x = kMargin + dx + lines_->xOf(start, from);
+    painter.drawText(QPointF(x, y + ascent_), charcount::ui::glyphsOf(text));
 }

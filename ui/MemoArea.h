@@ -14,9 +14,11 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 class QMenu;
@@ -196,9 +198,12 @@ private:
 
     void drawLine(QPainter& painter, std::size_t start, int y);
     void drawRun(QPainter& painter, std::size_t start, std::size_t from, std::size_t to, int y);
+    void drawPiece(QPainter& painter, std::size_t start, std::size_t from, std::string_view text, double dx, int y);
 
     charcount::memo::Document document_;
     charcount::memo::CharWidths widths_;
+    // The characters drawn as a mark of our own, for want of a symbol.
+    std::array<bool, 256> ownMarks_{};
     std::unique_ptr<charcount::memo::VisualLines> lines_;
     QFont font_;
     int lineHeight_ = 1;

@@ -19,7 +19,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 using charcount::Text;
@@ -466,14 +468,25 @@ private slots:
     {
         // Without kerning and shaping, a run of glyphs advances by the sum
         // of their widths: what QPainter draws is where the area hit-tests.
+        // A control character the fonts have no symbol for takes the room
+        // of the mark drawn for it.
         const QByteArray line("AVAVA Tj .,;WW\xC0\xDF\xE0\xFF y\x01\x7F\x98\xAD|");
         area_->load(asText(line));
-        const QFontMetricsF metrics(charcount::ui::drawingFont(area_->font()));
+        const QFont drawing = charcount::ui::drawingFont(area_->font());
+        const QFontMetricsF metrics(drawing);
+        const std::array<bool, 256> marked = charcount::ui::ownMarksOf(drawing);
         const int left = area_->characterRect(0).left();
+        QByteArray glyphed;
+        int marks = 0;
         for (qsizetype i = 1; i < line.size(); ++i) {
-            const QString before = charcount::ui::glyphsOf(std::string_view(line.constData(), static_cast<std::size_t>(i)));
+            const auto code = static_cast<unsigned char>(line[i - 1]);
+            if (marked[code])
+                ++marks;
+            else
+                glyphed += line[i - 1];
+            const QString before = charcount::ui::glyphsOf(std::string_view(glyphed.constData(), std::size_t(glyphed.size())));
             QCOMPARE(area_->characterRect(static_cast<std::size_t>(i)).left() - left,
-                     static_cast<int>(metrics.horizontalAdvance(before)));
+                     static_cast<int>(metrics.horizontalAdvance(before) + marks * charcount::ui::controlMarkAdvance(drawing)));
         }
     }
 
@@ -537,6 +550,49 @@ private slots:
         }
         area_->clearFocus();
         QVERIFY(!drawn());
+    }
+
+    void everyControlCharacterShowsAMarkOfItsOwnWithinItsWidth()
+    {
+        // Each control character between two spaces, which must stay blank.
+        std::vector<int> codes;
+        for (int code = 1; code < 0x20; ++code) {
+            if (code != '\t' && code != '\n' && code != '\r')
+                codes.push_back(code);
+        }
+        codes.push_back(0x7F);
+        QByteArray line(" ");
+        for (const int code : codes)
+            line += char(code) + QByteArray(" ");
+        area_->clearFocus();
+        area_->load(asText(line));
+        QWidget* viewport = area_->viewport();
+        const QImage image = viewport->grab().toImage();
+        const QColor base = area_->palette().base().color();
+        const auto inkIn = [&](QRect box) {
+            int ink = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    ink += image.pixelColor(x, y) != base ? 1 : 0;
+            return ink;
+        };
+        std::set<QByteArray> marks;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const std::size_t offset = 2 * i + 1;
+            const QRect cell = area_->characterRect(offset).translated(-viewport->pos());
+            const QString code = QString::number(codes[i], 16);
+            QVERIFY2(!cell.isNull() && viewport->rect().contains(cell), qPrintable(code));
+            QVERIFY2(inkIn(cell) > 0, qPrintable(code));
+            // Drawn within the width the line's layout gives it, filling it.
+            QVERIFY2(inkIn(area_->characterRect(offset - 1).translated(-viewport->pos())) == 0, qPrintable(code));
+            QVERIFY2(inkIn(area_->characterRect(offset + 1).translated(-viewport->pos())) == 0, qPrintable(code));
+            QVERIFY2(inkIn(cell.adjusted(0, 0, -cell.width() + 3, 0)) > 0, qPrintable(code));
+            QVERIFY2(inkIn(cell.adjusted(cell.width() - 3, 0, 0, 0)) > 0, qPrintable(code));
+            const QImage mark = image.copy(cell);
+            marks.insert(QByteArray(reinterpret_cast<const char*>(mark.constBits()), mark.sizeInBytes()));
+        }
+        // Every one told apart from every other.
+        QCOMPARE(marks.size(), codes.size());
     }
 
     void dragSelectsAndShiftClickExtends()
