@@ -73,6 +73,7 @@ void MemoArea::updateFont()
     lineHeight_ = std::max(1, metrics.height());
     ascent_ = metrics.ascent();
     widths_ = charcount::ui::charWidthsOf(font_, kTabStop);
+    ownMarks_ = charcount::ui::ownMarksOf(font_);
     if (lines_)
         lines_->reset(widths_, textWidth());
     else
@@ -99,6 +100,7 @@ int MemoArea::fullLines() const
 void MemoArea::changed(const Change& change)
 {
     lines_->changed(change);
+    affinity_ = Affinity::NextLine;
     top_ = lines_->startOf(moved(top_, change));
     caret_ = settled(moved(caret_, change));
     anchor_ = settled(moved(anchor_, change));
@@ -176,6 +178,7 @@ void MemoArea::load(charcount::Text text)
     top_ = 0;
     goalX_ = -1;
     anchor_ = caret_ = 0;
+    affinity_ = Affinity::NextLine;
     caretChanged();
 }
 
@@ -279,13 +282,19 @@ void MemoArea::selectAll()
 std::size_t MemoArea::caretLine()
 {
     const std::size_t line = lines_->startOf(caret_);
-    return caretAtLineEnd_ && line == caret_ && line > 0 ? lines_->previous(line) : line;
+    const bool softBreak = line == caret_ && line > 0 && document_.at(line - 1) != '\n';
+    return affinity_ == Affinity::LineEnd && softBreak ? lines_->previous(line) : line;
 }
 
 void MemoArea::moveCaret(std::size_t offset, bool select, bool keepGoal)
 {
-    caretAtLineEnd_ = false;
-    caret_ = settled(offset);
+    moveCaret(Place{offset}, select, keepGoal);
+}
+
+void MemoArea::moveCaret(Place place, bool select, bool keepGoal)
+{
+    affinity_ = place.affinity;
+    caret_ = settled(place.offset);
     if (!select)
         anchor_ = caret_;
 
@@ -321,7 +330,7 @@ void MemoArea::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == autoScroll_.timerId()) {
         if (selecting_)
-            selectByUnit(pointOffset(selectPoint_));
+            selectByUnit(selectPoint_);
         else
             autoScroll_.stop();
         return;
@@ -421,21 +430,42 @@ void MemoArea::changeEvent(QEvent* event)
 
 // Geometry ----------------------------------------------------------------
 
+std::optional<int> MemoArea::lineTop(std::size_t start, int screens)
+{
+    const int reach = screens * viewport()->height();
+    std::size_t line = top_;
+    int y = kMargin;
+    if (start < top_) {
+        while (line > 0 && y - lineHeight_ >= kMargin - reach) {
+            line = lines_->previous(line);
+            y -= lineHeight_;
+            if (line <= start)
+                return line == start ? std::optional<int>(y) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+    for (; y < viewport()->height() + reach; y += lineHeight_) {
+        if (line == start)
+            return y;
+        line = lines_->next(line);
+        if (line == charcount::memo::VisualLines::npos || line > start)
+            break;
+    }
+    return std::nullopt;
+}
+
+double MemoArea::caretX()
+{
+    // Among spaces hanging past the right edge the caret stays at the edge,
+    // where it can be seen.
+    return kMargin + std::min(lines_->xOf(caretLine(), caret_), textWidth());
+}
+
 void MemoArea::updateCaretRect()
 {
     caretRect_ = QRect();
-    const std::size_t line = caretLine();
-    std::size_t start = top_;
-    for (int y = kMargin; y < viewport()->height(); y += lineHeight_) {
-        if (start == line) {
-            const int x = kMargin + static_cast<int>(lines_->xOf(line, caret_));
-            caretRect_ = QRect(x, y, 1, lineHeight_);
-            return;
-        }
-        start = lines_->next(start);
-        if (start == charcount::memo::VisualLines::npos || start > line)
-            return;
-    }
+    if (const std::optional<int> y = lineTop(caretLine(), 0))
+        caretRect_ = QRect(static_cast<int>(caretX()), *y, 1, lineHeight_);
 }
 
 QRect MemoArea::caretRect() const
@@ -447,31 +477,60 @@ QRect MemoArea::characterRect(std::size_t offset)
 {
     offset = std::min(offset, document_.size());
     const std::size_t line = lines_->startOf(offset);
-    std::size_t start = top_;
-    for (int y = kMargin; y < viewport()->height(); y += lineHeight_) {
-        if (start == line) {
-            const double x = lines_->xOf(line, offset);
-            const std::size_t end = lines_->contentEnd(line);
-            const double right = offset < end ? lines_->xOf(line, offset + 1) : x;
-            const int left = kMargin + static_cast<int>(x);
-            return QRect(left, y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_)
-                .translated(viewport()->pos());
-        }
-        start = lines_->next(start);
-        if (start == charcount::memo::VisualLines::npos || start > line)
-            break;
-    }
-    return {};
+    const std::optional<int> y = lineTop(line, PlacedScreens);
+    if (!y)
+        return {};
+    const double x = lines_->xOf(line, offset);
+    const std::size_t end = lines_->contentEnd(line);
+    const double right = offset < end ? lines_->xOf(line, offset + 1) : x;
+    const int left = kMargin + static_cast<int>(x);
+    return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_)
+        .translated(viewport()->pos());
+}
+
+MemoArea::Place MemoArea::placeOnLine(std::size_t start, double x)
+{
+    const std::size_t offset = lines_->offsetAt(start, x);
+    // offsetAt() stops before the last character of a line that ends at a
+    // soft break; past that character's middle the caret goes after it, at
+    // the line's end. Spaces at a break stay after the caret, as End
+    // leaves them.
+    const std::size_t next = lines_->next(start);
+    if (next == charcount::memo::VisualLines::npos || offset + 1 != next || lines_->contentEnd(start) != next
+        || document_.at(offset) == ' ')
+        return {settled(offset)};
+    const double middle = (lines_->xOf(start, offset) + lines_->xOf(start, next)) / 2;
+    return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
+}
+
+std::size_t MemoArea::pointLine(QPoint point)
+{
+    // A point above or below the screen lands on the line as far above or
+    // below it: dragging past an edge selects on. The margin above the
+    // first line on screen is that line's.
+    const int y = point.y() < 0 ? point.y() - kMargin : std::max(0, point.y() - kMargin);
+    const long row = y >= 0 ? y / lineHeight_ : (y - lineHeight_ + 1) / lineHeight_;
+    return lineAfter(top_, row);
+}
+
+MemoArea::Place MemoArea::pointPlace(QPoint point)
+{
+    return placeOnLine(pointLine(point), point.x() - kMargin);
 }
 
 std::size_t MemoArea::pointOffset(QPoint point)
 {
-    // A point above or below the screen lands on the line as far above or
-    // below it: dragging past an edge selects on.
-    const int y = point.y() - kMargin;
-    const long row = y >= 0 ? y / lineHeight_ : (y - lineHeight_ + 1) / lineHeight_;
-    const std::size_t line = lineAfter(top_, row);
-    return settled(lines_->offsetAt(line, point.x() - kMargin));
+    return settled(lines_->offsetAt(pointLine(point), point.x() - kMargin));
+}
+
+std::size_t MemoArea::characterAt(QPoint point)
+{
+    const std::size_t line = pointLine(point);
+    const double x = point.x() - kMargin;
+    const std::size_t offset = lines_->offsetAt(line, x);
+    // The nearest place is after the character when the point is on its
+    // right half.
+    return offset > line && x < lines_->xOf(line, offset) ? offset - 1 : settled(offset);
 }
 
 std::size_t MemoArea::offsetAt(QPoint point)
@@ -555,7 +614,7 @@ void MemoArea::paintEvent(QPaintEvent* event)
     if (!preedit_.isEmpty() && !caretRect_.isNull()) {
         // The text being composed, underlined, at the caret.
         const QFontMetricsF metrics(font_);
-        const double x = kMargin + lines_->xOf(caretLine(), caret_);
+        const double x = caretX();
         QFont underlined = font_;
         underlined.setUnderline(true);
         painter.setFont(underlined);
@@ -615,17 +674,29 @@ void MemoArea::drawRun(QPainter& painter, std::size_t start, std::size_t from, s
         return;
     }
     const double dx = shift > 0 && from >= caret_ ? shift : 0;
-    charcount::Text text = document_.slice(from, to - from);
-    // Tabs draw nothing: each piece between them starts where the line's
+    const charcount::Text text = document_.slice(from, to - from);
+    // Tabs draw nothing, and the characters drawn as marks of our own are
+    // drawn one by one: each piece between them starts where the line's
     // widths put it.
     std::size_t piece = 0;
-    while (piece < text.size()) {
-        const std::size_t tab = std::min(text.find('\t', piece), text.size());
-        if (tab > piece) {
-            const double x = kMargin + dx + lines_->xOf(start, from + piece);
-            painter.drawText(QPointF(x, y + ascent_),
-                             charcount::ui::glyphsOf(std::string_view(text).substr(piece, tab - piece)));
-        }
-        piece = tab + 1;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto code = static_cast<unsigned char>(text[at]);
+        if (code != '\t' && !ownMarks_[code])
+            continue;
+        drawPiece(painter, start, from + piece, std::string_view(text).substr(piece, at - piece), dx, y);
+        if (ownMarks_[code])
+            charcount::ui::drawControlMark(painter, font_, kMargin + dx + lines_->xOf(start, from + at), y,
+                                           lineHeight_, code);
+        piece = at + 1;
     }
+    drawPiece(painter, start, from + piece, std::string_view(text).substr(piece), dx, y);
+}
+
+void MemoArea::drawPiece(QPainter& painter, std::size_t start, std::size_t from, std::string_view text, double dx,
+                         int y)
+{
+    if (text.empty())
+        return;
+    const double x = kMargin + dx + lines_->xOf(start, from);
+    painter.drawText(QPointF(x, y + ascent_), charcount::ui::glyphsOf(text));
 }

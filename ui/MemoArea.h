@@ -14,8 +14,11 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 class QMenu;
@@ -78,9 +81,13 @@ public:
     void paste();
     void deleteSelection();
 
-    // Geometry in this widget's coordinates. A character's rectangle is null
-    // when its line is not on screen; offsetAt() gives npos for a point
-    // above or below the lines on screen.
+    // Geometry in this widget's coordinates. A character's rectangle is its
+    // place also above or below the view, up to PlacedScreens screens away
+    // (outside the widget), and null farther; offsetAt() gives npos for a
+    // point above or below the lines on screen. The caret's rectangle is
+    // null when it is not on screen; among spaces hanging past the right
+    // edge it stands at the edge.
+    static constexpr int PlacedScreens = 3;
     QRect characterRect(std::size_t offset);
     QRect caretRect() const;
     std::size_t offsetAt(QPoint point);
@@ -125,6 +132,13 @@ protected:
 
 private:
     enum class Unit { Character, Word, Line };
+    // The offset of a soft break both ends a visual line and starts the
+    // next: which of the two a caret there stands at.
+    enum class Affinity { NextLine, LineEnd };
+    struct Place {
+        std::size_t offset;
+        Affinity affinity = Affinity::NextLine;
+    };
 
     void changed(const charcount::memo::Change& change);
     // Every offset the area keeps lies in the text, never between CR and LF
@@ -142,6 +156,7 @@ private:
     std::size_t settled(std::size_t offset) const;
     std::size_t caretLine();
     void moveCaret(std::size_t offset, bool select, bool keepGoal = false);
+    void moveCaret(Place place, bool select, bool keepGoal = false);
     void caretChanged();
     void updateCaretRect();
     void restartBlink();
@@ -149,27 +164,47 @@ private:
     void scrollLines(long lines);
     void clampTop();
     std::size_t lineAfter(std::size_t start, long lines);
+    // The top of the visual line starting at `start`, in the viewport, when
+    // it is on screen or at most `screens` screens above or below it.
+    std::optional<int> lineTop(std::size_t start, int screens);
+    double caretX();
+    // Where a click at `x` on a line puts the caret: the nearest place
+    // between characters, past the middle of a line's last character at a
+    // soft break the line's end.
+    Place placeOnLine(std::size_t start, double x);
+    std::size_t pointLine(QPoint viewportPoint);
+    // Where a click puts the caret; and the nearest place between
+    // characters, where a drop goes in, as the drop's caret shows it.
+    Place pointPlace(QPoint viewportPoint);
     std::size_t pointOffset(QPoint viewportPoint);
+    // The character whose box holds the point. Right of a line's last
+    // character: that character where a soft break ends the line, the
+    // line's end where a line break or the text's end does.
+    std::size_t characterAt(QPoint viewportPoint);
     std::size_t lineEndForCaret(std::size_t start);
 
     std::size_t nextWord(std::size_t offset) const;
     std::size_t previousWord(std::size_t offset) const;
     std::pair<std::size_t, std::size_t> wordAround(std::size_t offset) const;
     std::pair<std::size_t, std::size_t> lineAround(std::size_t offset) const;
-    void selectByUnit(std::size_t offset);
+    void selectByUnit(QPoint viewportPoint);
     void offerPrimarySelection();
     void keepPrimarySelection();
 
     bool moveByKey(QKeyEvent* event);
     bool editByKey(QKeyEvent* event);
     void startDrag();
+    void commitPreedit();
     QMenu* createContextMenu();
 
     void drawLine(QPainter& painter, std::size_t start, int y);
     void drawRun(QPainter& painter, std::size_t start, std::size_t from, std::size_t to, int y);
+    void drawPiece(QPainter& painter, std::size_t start, std::size_t from, std::string_view text, double dx, int y);
 
     charcount::memo::Document document_;
     charcount::memo::CharWidths widths_;
+    // The characters drawn as a mark of our own, for want of a symbol.
+    std::array<bool, 256> ownMarks_{};
     std::unique_ptr<charcount::memo::VisualLines> lines_;
     QFont font_;
     int lineHeight_ = 1;
@@ -181,9 +216,10 @@ private:
     // The x the caret keeps while Up, Down, PgUp and PgDn move it; negative
     // when it is the caret's own.
     double goalX_ = -1;
-    // A caret at a break inside a word, put there by End, stands at the end
-    // of the line the break ends rather than at the start of the next.
-    bool caretAtLineEnd_ = false;
+    // End, a click right of a line and Up, Down, PgUp or PgDn into one put
+    // the caret at the end of the line a soft break ends; every other move,
+    // and every change of the text, at the start of the next.
+    Affinity affinity_ = Affinity::NextLine;
     QRect caretRect_;
     bool caretOn_ = false;
     QBasicTimer blink_;

@@ -51,6 +51,9 @@ public:
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override;
     int characterCount() const override;
+    // Where the character is on screen; above or below the view, where it
+    // would be, up to MemoArea::PlacedScreens screens away; farther, (0, 0,
+    // 0, 0), so that a question never lays out more than a few screens.
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;

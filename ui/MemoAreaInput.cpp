@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -144,13 +145,13 @@ std::pair<std::size_t, std::size_t> MemoArea::lineAround(std::size_t offset) con
     return {document_.lineStart(line), end};
 }
 
-void MemoArea::selectByUnit(std::size_t offset)
+void MemoArea::selectByUnit(QPoint point)
 {
     if (unit_ == Unit::Character) {
-        moveCaret(offset, true);
+        moveCaret(pointPlace(point), true);
         return;
     }
-    const auto [first, last] = unit_ == Unit::Word ? wordAround(offset) : lineAround(offset);
+    const auto [first, last] = unit_ == Unit::Word ? wordAround(characterAt(point)) : lineAround(pointOffset(point));
     if (first < unitAnchor_.first)
         setSelection(unitAnchor_.second, first);
     else
@@ -206,11 +207,7 @@ bool MemoArea::moveByKey(QKeyEvent* event)
     // Up, Down and the page keys keep the column the caret had.
     auto onLine = [&](std::size_t target) {
         const double x = goalX_ >= 0 ? goalX_ : lines_->xOf(line, caret_);
-        std::size_t offset = lines_->offsetAt(target, x);
-        const std::size_t next = lines_->next(target);
-        if (next != charcount::memo::VisualLines::npos && offset >= next)
-            offset = next - 1;
-        moveCaret(offset, select, true);
+        moveCaret(placeOnLine(target, x), select, true);
         goalX_ = x;
     };
     switch (binding->what) {
@@ -245,12 +242,7 @@ bool MemoArea::moveByKey(QKeyEvent* event)
         break;
     case Move::LineEnd: {
         const std::size_t end = lineEndForCaret(line);
-        moveCaret(end, select);
-        if (end > line && end == lines_->next(line)) {
-            caretAtLineEnd_ = true;
-            ensureCaretVisible();
-            caretChanged();
-        }
+        moveCaret({end, end == lines_->next(line) ? Affinity::LineEnd : Affinity::NextLine}, select);
         break;
     }
     case Move::Start:
@@ -415,12 +407,30 @@ QVariant MemoArea::inputMethodQuery(Qt::InputMethodQuery query) const
     }
 }
 
+void MemoArea::commitPreedit()
+{
+    if (preedit_.isEmpty())
+        return;
+    // The input method commits what it was composing, as it does for Qt's
+    // own text fields; what none committed (there may be no input method
+    // behind the events) goes in here, and the input method forgets it.
+    QGuiApplication::inputMethod()->commit();
+    if (preedit_.isEmpty())
+        return;
+    const QString composed = std::exchange(preedit_, QString());
+    edit(selectionStart(), selectionEnd(), charcount::ui::toEnteredText(composed), EditKind::Typing);
+    QGuiApplication::inputMethod()->reset();
+}
+
 // Mouse -------------------------------------------------------------------
 
 void MemoArea::mousePressEvent(QMouseEvent* event)
 {
+    // A click ends the composing where it was typed before it moves the caret.
+    commitPreedit();
     const QPoint point = event->position().toPoint();
-    const std::size_t offset = pointOffset(point);
+    const Place place = pointPlace(point);
+    const std::size_t offset = place.offset;
     if (event->button() == Qt::MiddleButton) {
         // The primary selection is read before the caret moves, which may
         // end this area's own selection.
@@ -436,7 +446,7 @@ void MemoArea::mousePressEvent(QMouseEvent* event)
             return;
         }
         const QString text = mime != nullptr && mime->hasText() ? mime->text() : QString();
-        moveCaret(offset, false);
+        moveCaret(place, false);
         if (!text.isEmpty())
             insert(text);
         return;
@@ -456,14 +466,14 @@ void MemoArea::mousePressEvent(QMouseEvent* event)
     }
     unit_ = Unit::Character;
     if (event->modifiers() & Qt::ShiftModifier) {
-        moveCaret(offset, true);
+        moveCaret(place, true);
     } else if (hasSelection() && offset >= selectionStart() && offset < selectionEnd()) {
         // A press on the selection may start dragging it.
         dragPending_ = true;
         selecting_ = false;
         pressPoint_ = point;
     } else {
-        moveCaret(offset, false);
+        moveCaret(place, false);
     }
 }
 
@@ -478,7 +488,7 @@ void MemoArea::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (selecting_ && (event->buttons() & Qt::LeftButton)) {
-        selectByUnit(pointOffset(point));
+        selectByUnit(point);
         selectPoint_ = point;
         // A point above or below the lines selects a line further on each time.
         constexpr int kAutoScrollInterval = 50;
@@ -495,7 +505,7 @@ void MemoArea::mouseReleaseEvent(QMouseEvent* event)
         return;
     if (dragPending_) {
         dragPending_ = false;
-        moveCaret(pointOffset(event->position().toPoint()), false);
+        moveCaret(pointPlace(event->position().toPoint()), false);
     }
     autoScroll_.stop();
     if (selecting_) {
@@ -512,7 +522,7 @@ void MemoArea::mouseDoubleClickEvent(QMouseEvent* event)
     dragPending_ = false;
     selecting_ = true;
     unit_ = Unit::Word;
-    unitAnchor_ = wordAround(pointOffset(point));
+    unitAnchor_ = wordAround(characterAt(point));
     setSelection(unitAnchor_.first, unitAnchor_.second);
     sinceDoubleClick_.start();
     doubleClickPoint_ = point;

@@ -3,8 +3,11 @@
 #include "core/cp1251.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace charcount::ui {
 
@@ -30,6 +33,35 @@ const std::array<QChar, 256>& glyphTable()
     return table;
 }
 
+bool isControl(std::size_t code)
+{
+    return (code < 0x20 && code != '\t' && code != '\r' && code != '\n') || code == 0x7F;
+}
+
+// The mark's digits: small enough that two fit in about a letter's room.
+QFont markFont(const QFont& drawing)
+{
+    constexpr double kScale = 0.7;
+    QFont small = drawing;
+    if (drawing.pixelSize() > 0)
+        small.setPixelSize(std::max(1, static_cast<int>(std::lround(drawing.pixelSize() * kScale))));
+    else
+        small.setPointSizeF(drawing.pointSizeF() * kScale);
+    return small;
+}
+
+double widestHexDigit(const QFontMetricsF& metrics)
+{
+    double widest = 0;
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+        widest = std::max(widest, metrics.horizontalAdvance(digit));
+    return widest;
+}
+
+// Around the two digits: a pixel of room and the box's line on each side,
+// and a pixel apart from the characters beside it.
+constexpr int kMarkFrame = 6;
+
 } // namespace
 
 QChar glyphOf(unsigned char code)
@@ -54,12 +86,54 @@ QFont drawingFont(const QFont& font)
     return drawing;
 }
 
+std::array<bool, 256> ownMarksOf(const QFont& drawing)
+{
+    // The font's metrics answer for the fonts it falls back on too.
+    const QFontMetricsF metrics(drawing);
+    std::array<bool, 256> own{};
+    for (std::size_t code = 0; code < own.size(); ++code)
+        own[code] = isControl(code) && !metrics.inFontUcs4(glyphTable()[code].unicode());
+    return own;
+}
+
+double controlMarkAdvance(const QFont& drawing)
+{
+    return std::ceil(2 * widestHexDigit(QFontMetricsF(markFont(drawing)))) + kMarkFrame;
+}
+
+void drawControlMark(QPainter& painter, const QFont& drawing, double x, int top, int lineHeight,
+                     unsigned char code)
+{
+    const QFontMetricsF metrics(drawing);
+    const QFont small = markFont(drawing);
+    const QFontMetricsF smallMetrics(small);
+    // As tall as a capital letter and a little more, on the line's baseline.
+    const int left = static_cast<int>(x) + 1;
+    const int right = static_cast<int>(x + controlMarkAdvance(drawing)) - 2;
+    const int baseline = top + static_cast<int>(metrics.ascent());
+    const int boxTop = std::max(top, baseline - static_cast<int>(std::ceil(metrics.capHeight())) - 2);
+    const int boxBottom = std::min(top + lineHeight - 1, baseline + 1);
+    const QPen pen = painter.pen();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(pen.color(), 0));
+    painter.drawRect(QRect(QPoint(left, boxTop), QPoint(right - 1, boxBottom - 1)));
+    painter.setFont(small);
+    const QString digits = QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+    const double digitsLeft = (left + right + 1 - smallMetrics.horizontalAdvance(digits)) / 2;
+    const double digitsBaseline = (boxTop + boxBottom + 1 + smallMetrics.capHeight()) / 2;
+    painter.drawText(QPointF(digitsLeft, digitsBaseline), digits);
+    painter.restore();
+}
+
 memo::CharWidths charWidthsOf(const QFont& drawing, double tabStop)
 {
     const QFontMetricsF metrics(drawing);
+    const std::array<bool, 256> own = ownMarksOf(drawing);
+    const double mark = controlMarkAdvance(drawing);
     memo::CharWidths widths;
     for (std::size_t code = 0; code < widths.advance.size(); ++code)
-        widths.advance[code] = metrics.horizontalAdvance(QString(glyphTable()[code]));
+        widths.advance[code] = own[code] ? mark : metrics.horizontalAdvance(QString(glyphTable()[code]));
     widths.advance['\r'] = widths.advance['\n'] = 0;
     widths.advance['\t'] = 0;
     widths.tabStop = tabStop;

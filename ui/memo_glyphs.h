@@ -6,8 +6,11 @@
 #include <QFont>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <string_view>
+
+class QPainter;
 
 // How the text area shows each of the 256 characters: the glyph it draws
 // and the advance it takes, from one table, so that what is drawn, where a
@@ -28,8 +31,23 @@ QString glyphsOf(std::string_view text);
 // that every character advances by its own width alone.
 QFont drawingFont(const QFont& font);
 
-// The advance of every glyph in `drawing` (a drawingFont()), and tab stops
-// `tabStop` apart.
+// The control characters whose symbol neither `drawing` (a drawingFont())
+// nor a font it falls back on has, as on a desktop with the usual fonts
+// alone: each is drawn as a mark of its own instead, its code's two hex
+// digits in a small box, so that every control character shows and no two
+// look alike.
+std::array<bool, 256> ownMarksOf(const QFont& drawing);
+
+// The advance of such a mark in `drawing`, the same for every code.
+double controlMarkAdvance(const QFont& drawing);
+
+// Draws the mark of `code` in the pen's colour, in the cell of
+// controlMarkAdvance() from `x` of a line `lineHeight` high at `top`.
+void drawControlMark(QPainter& painter, const QFont& drawing, double x, int top, int lineHeight,
+                     unsigned char code);
+
+// The advance of every character in `drawing` (a drawingFont()): its glyph's,
+// or a mark's where ownMarksOf() says; and tab stops `tabStop` apart.
 memo::CharWidths charWidthsOf(const QFont& drawing, double tabStop);
 
 } // namespace charcount::ui

@@ -301,6 +301,38 @@ private slots:
         QCOMPARE(text_->offsetAtPoint(origin + QPoint(10, -5)), -1);
     }
 
+    // A magnifier or reader asking for a character just above or below the
+    // view got (0, 0, 0, 0), as if it had no place.
+    void charactersOffTheScreenHaveTheirPlaceWithinAFewScreensOfIt()
+    {
+        area_->load(asText(numberedLines(1000)));
+        const charcount::memo::Document& document = area_->document();
+        area_->setCaret(document.lineStart(500));
+        const std::size_t top = document.lineOf(area_->topOffset());
+        const auto rectOfLine = [&](std::size_t line) {
+            return text_->characterRect(int(area_->shownOffset(document.lineStart(line))));
+        };
+        const QRect first = rectOfLine(top);
+        QVERIFY(!first.isNull());
+        const int height = first.height();
+        const QRect frame(area_->mapToGlobal(QPoint(0, 0)), area_->size());
+        const int screen = area_->viewport()->height() / height;
+        // Within two screens above and below: where the line would be drawn.
+        for (const int rows : {-2 * screen, -screen, -2, -1, 1, screen, 2 * screen, 3 * screen}) {
+            const QRect rect = rectOfLine(top + std::size_t(rows));
+            QCOMPARE(rect, first.translated(0, rows * height));
+            if (rows < 0)
+                QVERIFY(rect.top() < frame.top());
+            if (rows > screen)
+                QVERIFY(rect.top() > frame.bottom());
+        }
+        // Far from the view: no place.
+        QVERIFY(rectOfLine(top - std::size_t(5 * screen)).isNull());
+        QVERIFY(rectOfLine(top + std::size_t(6 * screen)).isNull());
+        QVERIFY(rectOfLine(0).isNull());
+        QVERIFY(rectOfLine(999).isNull());
+    }
+
     void theLaterLinesAreLowerOnScreen()
     {
         area_->load(asText(numberedLines(10)));

@@ -1,10 +1,11 @@
 // The text area driven at random, as a hurried hand would: keys, held
 // double and triple clicks with drags, pastes, drops, the input method,
 // loads, undo and redo, in any order. After each step the text is compared
-// with what a plain model of the step says, and every offset the area shows
+// with what a plain model of the step says, every offset the area shows
 // must lie in the text, never between CR and LF (debug builds also check
-// those it keeps to itself). A failure names its seed and step: the same
-// row replays it.
+// those it keeps to itself), and the caret must be drawn before the
+// character after it or after the one before it. A failure names its seed
+// and step: the same row replays it.
 #include "held_mouse.h"
 #include "memo_texts.h"
 #include "test_main.h"
@@ -152,7 +153,7 @@ private:
         QWidget* viewport = area_->viewport();
         const std::size_t caret = area_->caret();
         const bool selection = area_->hasSelection();
-        switch (below(22)) {
+        switch (below(23)) {
         case 0:
         case 1:
         case 2: {
@@ -315,6 +316,15 @@ private:
             area_->load(asText(loaded));
             return asString(loaded);
         }
+        case 21: {
+            // Right of a line's end: at a soft break, the caret stands at
+            // the end of the line the break ends.
+            const QPoint at(viewport->width() - 1 - static_cast<int>(below(3)),
+                            static_cast<int>(below(static_cast<std::size_t>(viewport->height()))));
+            note(QStringLiteral("click right of a line at %1,%2").arg(at.x()).arg(at.y()));
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+            return model_;
+        }
         default: {
             note(QStringLiteral("wheel and events"));
             const QPoint at = viewport->rect().center();
@@ -348,8 +358,36 @@ private:
                 QFAIL(qPrintable(failure(QStringLiteral("offset %1 is outside the text or inside a line break").arg(offset))));
         if (area_->visualLineAround(area_->topOffset()).first != area_->topOffset())
             QFAIL(qPrintable(failure(QStringLiteral("the view's top is not a line's start"))));
+        if (!caretDrawnAtItsOffset(text))
+            QFAIL(qPrintable(failure(QStringLiteral("the caret at %1 is drawn at %2,%3")
+                                         .arg(area_->caret())
+                                         .arg(area_->caretRect().left())
+                                         .arg(area_->caretRect().top()))));
         model_ = text;
         seen_.insert(text);
+    }
+
+    // Where the caret is drawn, when on screen: before the character after
+    // it, after the one before it on that one's line (at the end of a line
+    // that a soft break ends), or at the right edge among spaces that hang
+    // past it.
+    bool caretDrawnAtItsOffset(const std::string& text)
+    {
+        const QRect caret = area_->caretRect();
+        if (caret.isNull())
+            return true;
+        const std::size_t offset = area_->caret();
+        const QRect after = area_->characterRect(offset);
+        if (after.topLeft() == caret.topLeft())
+            return true;
+        if (offset > 0 && text[offset - 1] != '\n') {
+            const QRect before = area_->characterRect(offset - 1);
+            if (before.top() == caret.top() && before.right() + 1 == caret.left())
+                return true;
+        }
+        const QRect frame = area_->viewport()->geometry();
+        const int edge = frame.right() + 1 - (area_->characterRect(area_->topOffset()).left() - frame.left());
+        return after.top() == caret.top() && caret.left() == edge && after.left() >= edge;
     }
 
     QString failure(const QString& what) const

@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -249,6 +251,57 @@ private slots:
         QVERIFY(area_->caretRect().top() > area_->characterRect(0).top());
     }
 
+    void theCaretAtAWrapPointStaysAtTheEndOfTheLineItWasPutAt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("steps");
+        // The visual line whose end the caret must stand at, after its last character.
+        QTest::addColumn<int>("line");
+        const QByteArray inWord(2000, 'x');
+        const QByteArray hyphens = QByteArray("abc-").repeated(500);
+        const QStringList end{QStringLiteral("End")};
+        const QStringList click{QStringLiteral("click right")};
+        const QStringList down{QStringLiteral("End"), QStringLiteral("Down")};
+        const QStringList downDown{QStringLiteral("End"), QStringLiteral("Down"), QStringLiteral("Down")};
+        const QStringList downDownUp{QStringLiteral("End"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                     QStringLiteral("Up")};
+        QTest::newRow("End, broken inside a word") << inWord << end << 0;
+        QTest::newRow("End, Down, broken inside a word") << inWord << down << 1;
+        QTest::newRow("End, Down, Down, broken inside a word") << inWord << downDown << 2;
+        QTest::newRow("End, Down, Down, Up, broken inside a word") << inWord << downDownUp << 1;
+        QTest::newRow("a click right of a line broken inside a word") << inWord << click << 0;
+        QTest::newRow("End, after a hyphen") << hyphens << end << 0;
+        QTest::newRow("End, Down, after a hyphen") << hyphens << down << 1;
+        QTest::newRow("a click right of a line ending in a hyphen") << hyphens << click << 0;
+    }
+    // The offset of a wrap point ends one visual line and starts the next:
+    // End, a click right of a line and Up or Down put the caret before that
+    // line's last character, and the next key went in one character early.
+    void theCaretAtAWrapPointStaysAtTheEndOfTheLineItWasPutAt()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, steps);
+        QFETCH(int, line);
+        area_->load(asText(text));
+        std::vector<std::size_t> starts{0};
+        for (int i = 0; i <= line; ++i)
+            starts.push_back(area_->visualLineAround(starts.back()).second);
+        for (const QString& step : steps) {
+            if (step == u"click right") {
+                const int y = area_->characterRect(starts[0]).center().y() - area_->viewport()->pos().y();
+                QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, QPoint(area_->viewport()->width() - 2, y));
+            } else {
+                QTest::keyClick(area_.get(), step == u"End" ? Qt::Key_End : step == u"Down" ? Qt::Key_Down : Qt::Key_Up);
+            }
+        }
+        const std::size_t end = starts[std::size_t(line) + 1];
+        QCOMPARE(area_->caret(), end);
+        QCOMPARE(area_->caretRect().top(), area_->characterRect(starts[std::size_t(line)]).top());
+        QCOMPARE(area_->caretRect().left(), area_->characterRect(end - 1).right() + 1);
+        QTest::keyClicks(area_.get(), QStringLiteral("y"));
+        QCOMPARE(bytes(*area_), text.left(qsizetype(end)) + 'y' + text.mid(qsizetype(end)));
+    }
+
     void ctrlAndPageKeysMoveTheViewWithTheCaret()
     {
         area_->load(asText(numberedLines(200)));
@@ -417,14 +470,25 @@ private slots:
     {
         // Without kerning and shaping, a run of glyphs advances by the sum
         // of their widths: what QPainter draws is where the area hit-tests.
+        // A control character the fonts have no symbol for takes the room
+        // of the mark drawn for it.
         const QByteArray line("AVAVA Tj .,;WW\xC0\xDF\xE0\xFF y\x01\x7F\x98\xAD|");
         area_->load(asText(line));
-        const QFontMetricsF metrics(charcount::ui::drawingFont(area_->font()));
+        const QFont drawing = charcount::ui::drawingFont(area_->font());
+        const QFontMetricsF metrics(drawing);
+        const std::array<bool, 256> marked = charcount::ui::ownMarksOf(drawing);
         const int left = area_->characterRect(0).left();
+        QByteArray glyphed;
+        int marks = 0;
         for (qsizetype i = 1; i < line.size(); ++i) {
-            const QString before = charcount::ui::glyphsOf(std::string_view(line.constData(), static_cast<std::size_t>(i)));
+            const auto code = static_cast<unsigned char>(line[i - 1]);
+            if (marked[code])
+                ++marks;
+            else
+                glyphed += line[i - 1];
+            const QString before = charcount::ui::glyphsOf(std::string_view(glyphed.constData(), std::size_t(glyphed.size())));
             QCOMPARE(area_->characterRect(static_cast<std::size_t>(i)).left() - left,
-                     static_cast<int>(metrics.horizontalAdvance(before)));
+                     static_cast<int>(metrics.horizontalAdvance(before) + marks * charcount::ui::controlMarkAdvance(drawing)));
         }
     }
 
@@ -437,6 +501,100 @@ private slots:
             const QChar glyph = charcount::ui::glyphOf(static_cast<unsigned char>(code));
             QVERIFY2(metrics.horizontalAdvance(QString(glyph)) > 0, qPrintable(QString::number(code, 16)));
         }
+    }
+
+    void theCaretAmongSpacesPastTheRightEdgeIsDrawnAtTheEdge_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("step");
+        const QByteArray hanging = "Hello" + QByteArray(160, ' ');
+        QTest::newRow("Ctrl+End after them") << hanging << QStringLiteral("Ctrl+End");
+        QTest::newRow("End before a wrap") << hanging + "world" << QStringLiteral("End");
+        QTest::newRow("a click right of the line") << hanging + "world" << QStringLiteral("click right");
+        QTest::newRow("Right from the line's start") << hanging + "world" << QStringLiteral("Right");
+    }
+    // Spaces hang past the right edge and the caret among them was drawn
+    // past it, out of sight.
+    void theCaretAmongSpacesPastTheRightEdgeIsDrawnAtTheEdge()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, step);
+        area_->load(asText(text));
+        QWidget* viewport = area_->viewport();
+        if (step == u"Ctrl+End") {
+            QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier);
+        } else if (step == u"End") {
+            QTest::keyClick(area_.get(), Qt::Key_End);
+        } else if (step == u"click right") {
+            const int y = area_->characterRect(0).center().y() - viewport->pos().y();
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 2, y));
+        } else {
+            for (int i = 0; i < 150; ++i)
+                QTest::keyClick(area_.get(), Qt::Key_Right);
+        }
+        QVERIFY(area_->caret() > 100);
+        const QRect caret = area_->caretRect();
+        QVERIFY(!caret.isNull());
+        QVERIFY(viewport->geometry().contains(caret));
+        QCOMPARE(caret.top(), area_->characterRect(0).top());
+        // At the right edge of the text, as far in from the viewport's right as the text starts from its left.
+        const QRect frame = viewport->geometry();
+        QCOMPARE(caret.left(), frame.right() + 1 - (area_->characterRect(0).left() - frame.left()));
+
+        const QPoint inViewport = caret.center() - frame.topLeft();
+        const QColor base = area_->palette().base().color();
+        const auto drawn = [&] { return viewport->grab().toImage().pixelColor(inViewport) != base; };
+        QVERIFY(drawn());
+        if (QGuiApplication::styleHints()->cursorFlashTime() >= 2) {
+            // It blinks.
+            QTRY_VERIFY(!drawn());
+            QTRY_VERIFY(drawn());
+        }
+        area_->clearFocus();
+        QVERIFY(!drawn());
+    }
+
+    void everyControlCharacterShowsAMarkOfItsOwnWithinItsWidth()
+    {
+        // Each control character between two spaces, which must stay blank.
+        std::vector<int> codes;
+        for (int code = 1; code < 0x20; ++code) {
+            if (code != '\t' && code != '\n' && code != '\r')
+                codes.push_back(code);
+        }
+        codes.push_back(0x7F);
+        QByteArray line(" ");
+        for (const int code : codes)
+            line += char(code) + QByteArray(" ");
+        area_->clearFocus();
+        area_->load(asText(line));
+        QWidget* viewport = area_->viewport();
+        const QImage image = viewport->grab().toImage();
+        const QColor base = area_->palette().base().color();
+        const auto inkIn = [&](QRect box) {
+            int ink = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    ink += image.pixelColor(x, y) != base ? 1 : 0;
+            return ink;
+        };
+        std::set<QByteArray> marks;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const std::size_t offset = 2 * i + 1;
+            const QRect cell = area_->characterRect(offset).translated(-viewport->pos());
+            const QString code = QString::number(codes[i], 16);
+            QVERIFY2(!cell.isNull() && viewport->rect().contains(cell), qPrintable(code));
+            QVERIFY2(inkIn(cell) > 0, qPrintable(code));
+            // Drawn within the width the line's layout gives it, filling it.
+            QVERIFY2(inkIn(area_->characterRect(offset - 1).translated(-viewport->pos())) == 0, qPrintable(code));
+            QVERIFY2(inkIn(area_->characterRect(offset + 1).translated(-viewport->pos())) == 0, qPrintable(code));
+            QVERIFY2(inkIn(cell.adjusted(0, 0, -cell.width() + 3, 0)) > 0, qPrintable(code));
+            QVERIFY2(inkIn(cell.adjusted(cell.width() - 3, 0, 0, 0)) > 0, qPrintable(code));
+            const QImage mark = image.copy(cell);
+            marks.insert(QByteArray(reinterpret_cast<const char*>(mark.constBits()), mark.sizeInBytes()));
+        }
+        // Every one told apart from every other.
+        QCOMPARE(marks.size(), codes.size());
     }
 
     void dragSelectsAndShiftClickExtends()
@@ -487,6 +645,37 @@ private slots:
         QCOMPARE(area_->selectedText(), QStringLiteral("two"));
         QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(area_->selectedText(), QStringLiteral("one two three\n"));
+    }
+
+    void aDoubleClickSelectsTheWordOfTheCharacterUnderThePointer_data()
+    {
+        // In "one two \xE0\xE1\xE2 four": the character and where across it the click is.
+        QTest::addColumn<int>("character");
+        QTest::addColumn<double>("across");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("right half of a word's last letter") << 6 << 0.8 << QStringLiteral("two");
+        QTest::newRow("left half of a word's first letter") << 4 << 0.2 << QStringLiteral("two");
+        QTest::newRow("right half of a Cyrillic word's last letter") << 10 << 0.8 << QStringLiteral("\u0430\u0431\u0432");
+        QTest::newRow("right half of a space") << 7 << 0.8 << QStringLiteral(" ");
+        QTest::newRow("right half of the text's last letter") << 15 << 0.8 << QStringLiteral("four");
+    }
+    // The right half of a word's last letter selected what follows it, the
+    // nearest place between characters being after the letter.
+    void aDoubleClickSelectsTheWordOfTheCharacterUnderThePointer()
+    {
+        QFETCH(int, character);
+        QFETCH(double, across);
+        QFETCH(QString, selected);
+        // Large letters, so that a quarter of one is several pixels.
+        QFont large = area_->font();
+        large.setPixelSize(40);
+        area_->setFont(large);
+        area_->load(asText("one two \xE0\xE1\xE2 four"));
+        const QRect box = area_->characterRect(std::size_t(character)).translated(-area_->viewport()->pos());
+        const QPoint at(box.left() + int(box.width() * across), box.center().y());
+        QVERIFY(box.contains(at));
+        QTest::mouseDClick(area_->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(area_->selectedText(), selected);
     }
 
     void anEditDuringAHeldDoubleOrTripleClickKeepsTheSelectionInTheText_data()
@@ -640,6 +829,28 @@ private slots:
         QCOMPARE(area_->topOffset(), std::size_t{0});
     }
 
+    // A click or a drop in the margin above the first line on screen went
+    // into the line above it, out of sight, and the view scrolled to it.
+    void theMarginAboveTheFirstLineOnScreenIsThatLines()
+    {
+        area_->load(asText(numberedLines(100)));
+        area_->setCaret(area_->document().lineStart(60));
+        const std::size_t top = area_->topOffset();
+        QVERIFY(top > 0);
+        const QPoint margin(area_->characterRect(top + 2).center().x() - area_->viewport()->pos().x(), 1);
+        QVERIFY(margin.y() < area_->characterRect(top).top() - area_->viewport()->pos().y());
+        QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, margin);
+        QCOMPARE(area_->caret(), top + 2);
+        QCOMPARE(area_->topOffset(), top);
+        QMimeData mime;
+        mime.setText(QStringLiteral("x"));
+        QDragEnterEvent enter(margin, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &enter);
+        QDropEvent drop(margin, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(area_->viewport(), &drop);
+        QCOMPARE(area_->document().slice(top, 4), charcount::Text("lixn", 4));
+    }
+
     void theViewGoesNoFurtherThanTheLastLineAtTheBottom()
     {
         area_->load(asText(numberedLines(5)));
@@ -777,6 +988,38 @@ private slots:
                 && composing.copy(0, 0, composing.width(), underline)
                        == committed.copy(0, 0, committed.width(), underline));
         QVERIFY(composing != committed);
+    }
+
+    void aClickWhileComposingCommitsWhereTheTextWasTyped_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("clicked"); // the character whose left part is clicked, before the commit
+        QTest::addColumn<QByteArray>("committed");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("a click before it on its line") << QByteArray("short") << 0 << QByteArray("short\xF1") << 0;
+        QTest::newRow("a click on the next line") << QByteArray("short\r\nlong") << 9
+                                                  << QByteArray("short\xF1\r\nlong") << 10;
+    }
+    // The composed text went in where the click put the caret: "\xF1short".
+    void aClickWhileComposingCommitsWhereTheTextWasTyped()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, clicked);
+        QFETCH(QByteArray, committed);
+        QFETCH(int, caret);
+        area_->load(asText(text));
+        area_->setCaret(5);
+        QInputMethodEvent composing(QStringLiteral("\u0441"), {});
+        QApplication::sendEvent(area_.get(), &composing);
+        const QRect box = area_->characterRect(std::size_t(clicked)).translated(-area_->viewport()->pos());
+        QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 1, box.center().y()));
+        QCOMPARE(bytes(*area_), committed);
+        QCOMPARE(area_->caret(), std::size_t(caret));
+        // Nothing is composed any more: the area shows the text alone.
+        area_->clearFocus();
+        const QImage shown = area_->viewport()->grab().toImage();
+        area_->load(asText(committed));
+        QCOMPARE(shown, area_->viewport()->grab().toImage());
     }
 
     void inputMethodsAreToldTheCaretAndTheTextAroundIt()
