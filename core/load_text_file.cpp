@@ -49,10 +49,9 @@ Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
     // Pieces are read straight into the text, so that a file that needs no
     // change (CR LF line breaks) is kept as read. Once a piece needs changes,
     // the file most likely has LF or CR line breaks throughout: from then on
-    // pieces are read aside and normalised into a second buffer, both kept
-    // in the cache, and appended from there.
+    // pieces are read aside, into a buffer kept in the cache, and normalised
+    // from there into the text.
     Text aside;
-    Text normalised;
     std::uint64_t consumed = 0;
 
     for (;;) {
@@ -63,7 +62,7 @@ Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
 
         std::size_t got;
         std::string_view piece;
-        if (normalised.empty()) {
+        if (aside.empty()) {
             text.resize(start + wanted);
             got = file.read(text.data() + start, wanted);
             piece = std::string_view(text.data() + start, got);
@@ -76,17 +75,24 @@ Text readNormalised(platform::ReadOnlyFile& file, std::size_t capacity)
         const std::size_t zero = piece.find('\0');
         piece = piece.substr(0, zero);
 
-        if (normalised.empty() && lineBreaks.growth(piece) == 0) {
-            lineBreaks.keep(piece);
-            text.resize(start + piece.size());
-        } else {
-            if (normalised.empty()) {
+        if (aside.empty()) {
+            const std::size_t growth = lineBreaks.growth(piece);
+            if (growth == 0) {
+                lineBreaks.keep(piece);
+                text.resize(start + piece.size());
+            } else {
+                // The piece was read into the text: normalised from a copy.
+                aside.assign(piece);
                 aside.resize(kPiece);
-                normalised.resize(2 * kPiece); // every character may become two
+                text.resize(start + piece.size() + growth);
+                lineBreaks.normalise(std::string_view(aside.data(), piece.size()), text.data() + start);
             }
-            const char* const end = lineBreaks.normalise(piece, normalised.data());
-            text.resize(start);
-            text.append(normalised.data(), static_cast<std::size_t>(end - normalised.data()));
+        } else {
+            // Room for every character to become two, rather than a second
+            // pass over the piece to count what it grows by.
+            text.resize(start + 2 * piece.size());
+            const char* const end = lineBreaks.normalise(piece, text.data() + start);
+            text.resize(static_cast<std::size_t>(end - text.data()));
         }
         if (text.size() > capacity)
             throw LoadError(kCapacityExceeded);
