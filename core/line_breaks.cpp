@@ -91,6 +91,13 @@ char* LineBreakNormaliser::normalise(std::string_view piece, char* out)
     return fastest(p, size, out);
 }
 
+std::size_t LineBreakNormaliser::measure(std::string_view piece)
+{
+    const std::size_t length = piece.size() + growth(piece);
+    keep(piece);
+    return length;
+}
+
 void LineBreakNormaliser::keep(std::string_view piece)
 {
     if (!piece.empty())
