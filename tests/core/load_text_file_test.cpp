@@ -133,8 +133,30 @@ INSTANTIATE_TEST_SUITE_P(
                       CapacityCase{"FinalLoneCrMakesItOver", "abc\r", 4, false},
                       CapacityCase{"ZeroByteCutsItToFit", std::string("abcd\0ef", 7), 4, true},
                       CapacityCase{"LargeFileExactlyFull", repeated("a\n", 300'000), 900'000, true},
-                      CapacityCase{"LargeFileOneOver", repeated("a\n", 300'000) + "a", 900'000, false}),
+                      CapacityCase{"LargeFileOneOver", repeated("a\n", 300'000) + "a", 900'000, false},
+                      // Files larger than the capacity, whose text a zero byte may cut short enough.
+                      CapacityCase{"ZeroJustPastTheCapacityIsOver", repeated("a", 1000) + std::string(1, '\0') + "b",
+                                   999, false},
+                      CapacityCase{"ZeroCutsALargeFileToFitExactly",
+                                   repeated("a\n", 300'000) + std::string(1, '\0') + repeated("b", 600'000), 900'000,
+                                   true},
+                      CapacityCase{"LineBreaksBeforeTheZeroMakeItOver",
+                                   repeated("a\n", 300'000) + std::string(1, '\0') + repeated("b", 600'000), 899'999,
+                                   false},
+                      CapacityCase{"LoneCrBeforeTheZeroFitsWithItsLf", std::string("abc\r\0xyzuvw", 11), 5, true},
+                      CapacityCase{"LoneCrBeforeTheZeroMakesItOver", std::string("abc\r\0xyzuvw", 11), 4, false}),
     [](const ::testing::TestParamInfo<CapacityCase>& row) { return std::string(row.param.name); });
+
+// A file larger than the capacity is measured first and then read again up
+// to its first zero byte: the text is the same as for a load without a limit.
+TEST(LoadTextFile, FileOverTheCapacityCutByAZeroGivesItsTextBeforeTheZero)
+{
+    const TempFolder folder;
+    const std::string before = repeated("ab\n\r\r\n", 100'000);
+    const std::string content = before + std::string(1, '\0') + repeated("cd\n", 200'000);
+    const std::string expected = repeated("ab\r\n\r\n\r\n", 100'000);
+    EXPECT_TRUE(sameText(loaded(folder, content, expected.size()), expected));
+}
 
 } // namespace
 } // namespace charcount
