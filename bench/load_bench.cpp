@@ -13,7 +13,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <limits.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,24 +230,41 @@ void runOverCapacity()
                     memory.peakBytes / 1024 / 1024, verdict(memory.peakBytes <= kMemoryGoalBytes));
 }
 
-// The process that appends to the growing file: 1 MiB a write, at most
-// `limit` bytes in all, until it is stopped.
+// The process that appends to the growing file: from the load's first read
+// on (when the file's size at its opening is taken and it is 1 MB), 1 MiB a
+// write, at most `limit` bytes in all, until it is stopped.
 pid_t startAppending(const std::filesystem::path& path, std::uint64_t limit)
 {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
     const pid_t writer = ::fork();
     if (writer == 0) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        const bool watching = watch >= 0 && ::inotify_add_watch(watch, path.c_str(), IN_ACCESS) >= 0;
         const std::string chunk = bench::ordinaryText(1024 * 1024, "\n", 14);
-        for (std::uint64_t written = 0; fd >= 0 && written < limit; written += chunk.size())
+        const char done = 1;
+        if (fd < 0 || !watching || ::write(ready[1], &done, 1) != 1)
+            ::_exit(1);
+        alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+        if (::read(watch, event, sizeof event) <= 0)
+            ::_exit(1);
+        for (std::uint64_t written = 0; written < limit; written += chunk.size())
             if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
                 break;
         ::_exit(0);
     }
+    ::close(ready[1]);
+    char done = 0;
+    if (::read(ready[0], &done, 1) != 1)
+        std::printf("  the writer did not start\n");
+    ::close(ready[0]);
     return writer;
 }
 
 // A log being written: a 1 MB file that another process appends up to 3 GB
-// to while it is loaded. The load runs as a user who does not own the file,
+// to while it is loaded, from its first read on. The load runs as a user who does not own the file,
 // as a user reads a system log: no read lease can be had then, so the writer
 // is not held off.
 void runGrowing()
@@ -275,6 +294,7 @@ void runGrowing()
     int ask[2], answer[2];
     if (::pipe(ask) != 0 || ::pipe(answer) != 0)
         return;
+    std::fflush(stdout); // or the child prints what this process had not yet
     const pid_t loader = ::fork();
     if (loader == 0) {
         ::close(ask[0]);
@@ -325,12 +345,8 @@ void runGrowing()
     };
     for (char what; ::read(ask[0], &what, 1) == 1;) {
         stopWriter();
-        if (what == '+') {
-            // Loaded once the writer is under way.
+        if (what == '+')
             writer = startAppending(file.path(), kAppendLimit);
-            while (std::filesystem::file_size(file.path()) < 2 * kStartSize && ::waitpid(writer, nullptr, WNOHANG) == 0)
-                ::usleep(100);
-        }
         const char done = 1;
         if (::write(answer[1], &done, 1) != 1)
             break;
