@@ -27,16 +27,24 @@ char* normaliseBreaksPlain(const char* data, std::size_t size, char* out)
     return normaliseBreaksBetween(data, 0, size, size, out);
 }
 
+std::size_t countLoneBreaksPlain(const char* data, std::size_t pairs)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < pairs; ++i)
+        count += (data[i] == kCR) != (data[i + 1] == kLF);
+    return count;
+}
+
 std::span<const NamedLineBreakKernel> runnableLineBreakKernels()
 {
     static const std::vector<NamedLineBreakKernel> kernels = [] {
-        std::vector<NamedLineBreakKernel> runnable{{"plain", normaliseBreaksPlain}};
+        std::vector<NamedLineBreakKernel> runnable{{"plain", normaliseBreaksPlain, countLoneBreaksPlain}};
 #ifdef CHARCOUNT_LINE_BREAKS_SSE2
-        runnable.push_back({"sse2", normaliseBreaksSse2});
+        runnable.push_back({"sse2", normaliseBreaksSse2, countLoneBreaksSse2});
 #endif
 #ifdef CHARCOUNT_LINE_BREAKS_AVX2
         if (processorHasAvx2())
-            runnable.push_back({"avx2", normaliseBreaksAvx2});
+            runnable.push_back({"avx2", normaliseBreaksAvx2, countLoneBreaksAvx2});
 #endif
         return runnable;
     }();

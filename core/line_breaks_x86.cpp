@@ -4,6 +4,7 @@
 
 #include "line_break_kernels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
@@ -16,7 +17,47 @@
 // last ones (whose neighbour after may) go through the plain loop.
 namespace charcount::detail {
 
+// The counts compare four vectors a step, where a text that needs no change
+// (CR LF files) costs two loads, two compares and an xor per vector, with no
+// branch, and subtract each disagreement (-1) from a byte counter per lane.
+// A lane counts at most one per step, so every 255 steps the counters are
+// summed into 64-bit totals by a sum of absolute differences against zero.
+namespace {
+constexpr std::size_t kMaxStepsPerFlush = 255;
+}
+
 #ifdef CHARCOUNT_LINE_BREAKS_SSE2
+std::size_t countLoneBreaksSse2(const char* data, std::size_t pairs)
+{
+    constexpr std::size_t kWidth = 16;
+    constexpr std::size_t kStep = 4 * kWidth;
+    const __m128i cr = _mm_set1_epi8(kCR);
+    const __m128i lf = _mm_set1_epi8(kLF);
+    const __m128i zero = _mm_setzero_si128();
+    const auto differ = [&](std::size_t at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+        return _mm_xor_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf));
+    };
+    __m128i totals = zero;
+    std::size_t i = 0;
+    while (pairs - i >= kStep) {
+        const std::size_t end = i + std::min((pairs - i) / kStep, kMaxStepsPerFlush) * kStep;
+        __m128i a = zero, b = zero, c = zero, d = zero;
+        for (; i < end; i += kStep) {
+            a = _mm_sub_epi8(a, differ(i));
+            b = _mm_sub_epi8(b, differ(i + kWidth));
+            c = _mm_sub_epi8(c, differ(i + 2 * kWidth));
+            d = _mm_sub_epi8(d, differ(i + 3 * kWidth));
+        }
+        totals = _mm_add_epi64(totals, _mm_add_epi64(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)));
+        totals = _mm_add_epi64(totals, _mm_add_epi64(_mm_sad_epu8(c, zero), _mm_sad_epu8(d, zero)));
+    }
+    alignas(16) std::uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), totals);
+    return static_cast<std::size_t>(lanes[0] + lanes[1]) + countLoneBreaksPlain(data + i, pairs - i);
+}
+
 // SSE2 has no byte shuffle to widen a block with, so a block that holds a
 // lone break is written a character at a time without a branch (a branch per
 // character costs four times as much on one short word a line): each one,
@@ -69,6 +110,17 @@ char* normaliseBreaksSse2(const char* data, std::size_t size, char* out)
 #ifdef CHARCOUNT_LINE_BREAKS_AVX2
 namespace {
 
+__attribute__((target("avx2"))) __m256i loadAvx2(const char* at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+__attribute__((target("avx2"))) __m256i disagreementsAt(const char* at)
+{
+    return _mm256_xor_si256(_mm256_cmpeq_epi8(loadAvx2(at), _mm256_set1_epi8(kCR)),
+                            _mm256_cmpeq_epi8(loadAvx2(at + 1), _mm256_set1_epi8(kLF)));
+}
+
 // How to widen a group of eight characters whose lone breaks, already made
 // CR, are the set bits of the index: for each output byte the character it
 // takes, or 8 for the LF after a lone break (the group is shuffled with LFs
@@ -108,12 +160,32 @@ __attribute__((target("avx2"))) char* widen(__m128i group, unsigned lone, char* 
     return to + kWidening.length[lone];
 }
 
-__attribute__((target("avx2"))) __m256i loadAvx2(const char* at)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
-
 } // namespace
+
+__attribute__((target("avx2"))) std::size_t countLoneBreaksAvx2(const char* data, std::size_t pairs)
+{
+    constexpr std::size_t kWidth = 32;
+    constexpr std::size_t kStep = 4 * kWidth;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i totals = zero;
+    std::size_t i = 0;
+    while (pairs - i >= kStep) {
+        const std::size_t end = i + std::min((pairs - i) / kStep, kMaxStepsPerFlush) * kStep;
+        __m256i a = zero, b = zero, c = zero, d = zero;
+        for (; i < end; i += kStep) {
+            a = _mm256_sub_epi8(a, disagreementsAt(data + i));
+            b = _mm256_sub_epi8(b, disagreementsAt(data + i + kWidth));
+            c = _mm256_sub_epi8(c, disagreementsAt(data + i + 2 * kWidth));
+            d = _mm256_sub_epi8(d, disagreementsAt(data + i + 3 * kWidth));
+        }
+        totals = _mm256_add_epi64(totals, _mm256_add_epi64(_mm256_sad_epu8(a, zero), _mm256_sad_epu8(b, zero)));
+        totals = _mm256_add_epi64(totals, _mm256_add_epi64(_mm256_sad_epu8(c, zero), _mm256_sad_epu8(d, zero)));
+    }
+    alignas(32) std::uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), totals);
+    return static_cast<std::size_t>(lanes[0] + lanes[1] + lanes[2] + lanes[3])
+        + countLoneBreaksPlain(data + i, pairs - i);
+}
 
 // Thirty-two characters a step. A block with lone breaks is widened eight
 // characters at a time by a byte shuffle from a table, each group stored

@@ -23,11 +23,19 @@ protected:
     // The kernel's output for the whole of `text`, written to a buffer of
     // exactly the room the kernel may use, so that a sanitizer sees any write
     // past it. A CR last is written alone; its LF is added here, as the
-    // normaliser adds it.
+    // normaliser adds it. The count of lone breaks past the first character
+    // must be what the output grew by, less an LF first (always lone here).
     static ::testing::AssertionResult agreesWithTheRule(std::string_view text)
     {
         const std::string expected = normalisedByTheRule(text);
         const bool crLast = !text.empty() && text.back() == '\r';
+        if (!text.empty()) {
+            const std::size_t counted =
+                (text.front() == '\n') + GetParam().countLoneBreaks(text.data(), text.size() - 1);
+            if (counted != expected.size() - text.size() - crLast)
+                return ::testing::AssertionFailure() << "counted " << counted << " lone breaks, not "
+                                                     << expected.size() - text.size() - crLast;
+        }
         std::vector<char> room(expected.size() - crLast);
         char* const end = GetParam().normalise(text.data(), text.size(), room.data());
         if (end != room.data() + room.size())
