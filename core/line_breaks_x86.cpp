@@ -9,12 +9,13 @@
 #include <cstring>
 #include <immintrin.h>
 
-// Both kernels find the lone breaks of a block at once: a CR is lone where
-// the next character is no LF, an LF where the one before is no CR, so three
-// overlapping loads (before, here, after) give them. A block without one is
-// stored as it is; the others are widened, each lone break becoming CR LF.
-// The first character (whose neighbour before lies outside the run) and the
-// last ones (whose neighbour after may) go through the plain loop.
+// The normalising kernels find the lone breaks of a block at once: a CR is
+// lone where the next character is no LF, an LF where the one before is no
+// CR, so three overlapping loads (before, here, after) give them. A block
+// without one is stored as it is, a block of nothing else as CR LF pairs;
+// the others are widened, each lone break becoming CR LF. The first character
+// (whose neighbour before lies outside the run) and the last ones (whose
+// neighbour after may) go through the plain loop.
 namespace charcount::detail {
 
 // The counts compare four vectors a step, where a text that needs no change
@@ -143,8 +144,8 @@ constexpr Widening makeWidening()
                 widening.control[lone][at++] = kBesideTheGroup;
         }
         widening.length[lone] = static_cast<std::uint8_t>(at);
-        while (at < 16)
-            widening.control[lone][at++] = 0x80;
+        while (at < 16) // past the group's output, written over by what follows
+            widening.control[lone][at++] = kBesideTheGroup;
     }
     return widening;
 }
@@ -181,8 +182,9 @@ __attribute__((target("avx2"))) std::size_t countLoneBreaksAvx2(const char* data
         totals = _mm256_add_epi64(totals, _mm256_add_epi64(_mm256_sad_epu8(a, zero), _mm256_sad_epu8(b, zero)));
         totals = _mm256_add_epi64(totals, _mm256_add_epi64(_mm256_sad_epu8(c, zero), _mm256_sad_epu8(d, zero)));
     }
-    alignas(32) std::uint64_t lanes[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), totals);
+    // Unaligned: 64-bit Windows compilers may not align the stack to 32.
+    std::uint64_t lanes[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), totals);
     return static_cast<std::size_t>(lanes[0] + lanes[1] + lanes[2] + lanes[3])
         + countLoneBreaksPlain(data + i, pairs - i);
 }

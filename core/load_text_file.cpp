@@ -22,7 +22,8 @@ const char* const kCapacityExceeded = "Text exceeds memo capacity";
 // What of the file is read: a file that has a size is read up to the size it
 // had when it was opened, so that a file another program goes on writing (a
 // log) gives the text it had then rather than what it grows to; a pipe or a
-// device, which has none, up to its end.
+// device, which has none, and a file that reports none (under /proc), up to
+// its end.
 std::uint64_t readLimit(const platform::ReadOnlyFile& file)
 {
     return file.sizeAtOpen() != 0 ? file.sizeAtOpen() : std::numeric_limits<std::uint64_t>::max();
