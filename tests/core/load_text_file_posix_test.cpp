@@ -362,16 +362,27 @@ Refusal refusalOf(const std::filesystem::path& file, std::size_t capacity)
 
 // Regression: a file over the capacity was read into the text up to the
 // capacity before it was refused, holding as much memory as the capacity.
+// The second file's text fits but for its line breaks, which make it over.
 TEST(LoadTextFile, FileOverTheCapacityIsRefusedWithoutBeingHeld)
 {
     constexpr std::size_t kCapacity = 64 * 1024 * 1024;
     const TempFolder folder;
-    const std::filesystem::path file = folder.write("large.txt", std::string(kCapacity + 16 * 1024 * 1024, 'a'));
-    const Refusal refusal = refusalOf(file, kCapacity);
-    EXPECT_TRUE(refusal.refused);
-    if (refusal.peakKiB < 0)
-        GTEST_SKIP() << "the peak memory is not measurable here (needs /proc/self/clear_refs)";
-    EXPECT_LT(refusal.peakKiB, 16 * 1024) << "KiB held at the peak, for a capacity of " << kCapacity / 1024 << " KiB";
+    const struct {
+        const char* name;
+        std::string content;
+    } files[] = {
+        {"no zero byte", std::string(kCapacity + 16 * 1024 * 1024, 'a')},
+        {"LF lines before a zero byte",
+         std::string(kCapacity / 4 * 3, '\n') + std::string(1, '\0') + std::string(kCapacity / 2, 'a')},
+    };
+    for (const auto& file : files) {
+        const Refusal refusal = refusalOf(folder.write("large.txt", file.content), kCapacity);
+        EXPECT_TRUE(refusal.refused) << file.name;
+        if (refusal.peakKiB < 0)
+            GTEST_SKIP() << "the peak memory is not measurable here (needs /proc/self/clear_refs)";
+        EXPECT_LT(refusal.peakKiB, 16 * 1024)
+            << file.name << ": KiB held at the peak, for a capacity of " << kCapacity / 1024 << " KiB";
+    }
 }
 
 // A log another program goes on writing: no read lease holds the writer off
