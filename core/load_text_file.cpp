@@ -89,6 +89,17 @@ Text readNormalised(platform::ReadOnlyFile& file, std::uint64_t limit, std::size
 {
     Text text;
     text.reserve(initialReservation(file.sizeAtOpen() != 0 ? limit : 0, capacity));
+    // The text so far is [0, length); the text's size runs ahead of it, over
+    // room already made, so that room is made (and filled with zeros) once
+    // only, however much of each piece's room its line breaks use.
+    std::size_t length = 0;
+    const auto roomFor = [&](std::size_t characters) {
+        if (text.capacity() < length + characters)
+            text.reserve(std::max(length + characters, 2 * text.capacity()));
+        if (text.size() < length + characters)
+            text.resize(length + characters);
+        return text.data() + length;
+    };
     LineBreakNormaliser lineBreaks;
     // Pieces are read straight into the text, so that a file that needs no
     // change (CR LF line breaks) is kept as read. Once a piece needs changes,
@@ -99,17 +110,13 @@ Text readNormalised(platform::ReadOnlyFile& file, std::uint64_t limit, std::size
     std::uint64_t consumed = 0;
 
     while (consumed < limit) {
-        const std::size_t start = text.size();
-        const std::size_t wanted = nextReadSize(limit, consumed, capacity - start);
-        if (text.capacity() < start + 2 * wanted)
-            text.reserve(std::max(start + 2 * wanted, 2 * text.capacity()));
-
+        const std::size_t wanted = nextReadSize(limit, consumed, capacity - length);
         std::size_t got;
         std::string_view piece;
         if (aside.empty()) {
-            text.resize(start + wanted);
-            got = file.read(text.data() + start, wanted);
-            piece = std::string_view(text.data() + start, got);
+            char* const into = roomFor(wanted);
+            got = file.read(into, wanted);
+            piece = std::string_view(into, got);
         } else {
             got = file.read(aside.data(), wanted);
             piece = std::string_view(aside.data(), got);
@@ -121,26 +128,27 @@ Text readNormalised(platform::ReadOnlyFile& file, std::uint64_t limit, std::size
             const std::size_t growth = lineBreaks.growth(piece);
             if (growth == 0) {
                 lineBreaks.keep(piece);
-                text.resize(start + piece.size());
+                length += piece.size();
             } else {
                 // The piece was read into the text: normalised from a copy.
                 aside.assign(piece);
                 aside.resize(kPiece);
-                text.resize(start + piece.size() + growth);
-                lineBreaks.normalise(std::string_view(aside.data(), piece.size()), text.data() + start);
+                const std::size_t size = piece.size();
+                lineBreaks.normalise(std::string_view(aside.data(), size), roomFor(size + growth));
+                length += size + growth;
             }
         } else {
             // Room for every character to become two, rather than a second
             // pass over the piece to count what it grows by.
-            text.resize(start + 2 * piece.size());
-            const char* const end = lineBreaks.normalise(piece, text.data() + start);
-            text.resize(static_cast<std::size_t>(end - text.data()));
+            const char* const end = lineBreaks.normalise(piece, roomFor(2 * piece.size()));
+            length = static_cast<std::size_t>(end - text.data());
         }
-        if (text.size() > capacity)
+        if (length > capacity)
             throw LoadError(kCapacityExceeded);
         if (got == 0 || cut)
             break;
     }
+    text.resize(length);
     text += lineBreaks.finish();
     if (text.size() > capacity)
         throw LoadError(kCapacityExceeded);
