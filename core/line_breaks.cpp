@@ -47,7 +47,8 @@ char* LineBreakNormaliser::normalise(std::string_view piece, char* out)
 std::size_t LineBreakNormaliser::measure(std::string_view piece)
 {
     const std::size_t length = piece.size() + growth(piece);
-    keep(piece);
+    if (!piece.empty())
+        afterCR_ = piece.back() == kCR;
     return length;
 }
 

@@ -45,6 +45,20 @@ std::string normaliseInPieces(std::string_view text, std::vector<std::size_t> si
     return result;
 }
 
+// The length of `text` once normalised, measured in pieces as normaliseInPieces cuts it.
+std::size_t measuredInPieces(std::string_view text, std::vector<std::size_t> sizes)
+{
+    LineBreakNormaliser normaliser;
+    std::size_t length = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < text.size(); ++i) {
+        const std::string_view piece = text.substr(at, sizes[std::min(i, sizes.size() - 1)]);
+        at += piece.size();
+        length += normaliser.measure(piece);
+    }
+    return length + normaliser.finish().size();
+}
+
 struct Case {
     const char* name;
     std::string text;
@@ -137,6 +151,7 @@ TEST(LineBreakNormaliser, MatchesThePlainRuleOnRandomTextsInAnyPieces)
                                                 << static_cast<int>(breaks);
                 };
                 ASSERT_TRUE(sameText(normaliseInPieces(text, sizes), expected)) << where() << ", random pieces";
+                ASSERT_EQ(measuredInPieces(text, sizes), expected.size()) << where() << ", measured in random pieces";
                 ASSERT_TRUE(sameText(normaliseInPieces(text, piecesEndingAtEachCr(text)), expected))
                     << where() << ", pieces ending in CR";
             }
