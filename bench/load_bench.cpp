@@ -218,7 +218,7 @@ void runOverCapacity()
                  }
              }},
         },
-        5, static_cast<double>(kFileSize));
+        11, static_cast<double>(kFileSize));
     std::filesystem::remove(path);
     const double ratio = results.back().medianRatio;
     std::printf("  the load says: %s\n", message.c_str());
