@@ -91,12 +91,6 @@ __attribute__((target("avx2"))) std::size_t countByteAvx2(const char* data, std:
     return static_cast<std::size_t>(lanes[0] + lanes[1] + lanes[2] + lanes[3])
         + countBytePlain(data + i, size - i, needle);
 }
-
-bool processorHasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
 #endif
 
 } // namespace charcount::detail

@@ -21,6 +21,10 @@ public:
     // and does not overlap `piece`.
     char* normalise(std::string_view piece, char* out);
 
+    // How long `piece`, the next piece of the text, is once normalised, for a
+    // text that is only measured: moves on past it as normalise() does.
+    std::size_t measure(std::string_view piece);
+
     // Takes `piece` as it is, for a piece that needs no change.
     // REQUIRES: growth(piece) == 0.
     void keep(std::string_view piece);

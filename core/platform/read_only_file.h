@@ -29,17 +29,22 @@ public:
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    // The size the system reports for the file: a hint only, since a file
-    // may change while it is read and files under /proc report 0.
-    std::uint64_t sizeHint() const { return sizeHint_; }
+    // The size the system reported for the file when it was opened, or 0 for
+    // a file that has none (a pipe, a device) or reports none (files under
+    // /proc, which have content all the same).
+    std::uint64_t sizeAtOpen() const { return sizeAtOpen_; }
 
     // Reads up to `size` bytes into `into` and returns how many; 0 at the end.
     // Throws FileError on a read error.
     std::size_t read(char* into, std::size_t size);
 
+    // Goes back to the start of a file that has a size, for reading it again.
+    // Throws FileError when the system cannot.
+    void rewind();
+
 private:
     std::intptr_t handle_;
-    std::uint64_t sizeHint_ = 0;
+    std::uint64_t sizeAtOpen_ = 0;
 };
 
 // The file's full path, the name expanded against the current folder, as

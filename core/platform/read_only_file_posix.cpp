@@ -76,7 +76,7 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
         if (::fstat(fd, &status) != 0)
             throwSystemError(errno);
         if (S_ISREG(status.st_mode)) {
-            sizeHint_ = static_cast<std::uint64_t>(status.st_size);
+            sizeAtOpen_ = static_cast<std::uint64_t>(status.st_size);
             denyWriters(fd);
         }
     } catch (...) {
@@ -104,6 +104,12 @@ std::size_t ReadOnlyFile::read(char* into, std::size_t size)
         if (errno != EINTR)
             throwSystemError(errno);
     }
+}
+
+void ReadOnlyFile::rewind()
+{
+    if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) != 0)
+        throwSystemError(errno);
 }
 
 // Lexically: "." and ".." are resolved as names, symbolic links are not

@@ -60,7 +60,7 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
     if (type == FILE_TYPE_DISK) {
         LARGE_INTEGER size{};
         if (::GetFileSizeEx(file, &size))
-            sizeHint_ = static_cast<std::uint64_t>(size.QuadPart);
+            sizeAtOpen_ = static_cast<std::uint64_t>(size.QuadPart);
     } else if (type != FILE_TYPE_PIPE) {
         // A console or another character device can be read only by waiting
         // for it.
@@ -99,6 +99,12 @@ std::size_t ReadOnlyFile::read(char* into, std::size_t size)
         throwSystemError(error);
     }
     return got;
+}
+
+void ReadOnlyFile::rewind()
+{
+    if (!::SetFilePointerEx(handleOf(handle_), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
+        throwSystemError(::GetLastError());
 }
 
 // The system's own expansion, which also knows the names that the standard

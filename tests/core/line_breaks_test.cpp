@@ -1,16 +1,21 @@
 #include "core/line_breaks.h"
 
+#include "line_break_rule.h"
 #include "text_comparison.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace charcount {
 namespace {
 
+using testing::Breaks;
+using testing::normalisedByTheRule;
+using testing::randomText;
 using testing::repeated;
 using testing::sameText;
 
@@ -38,6 +43,20 @@ std::string normaliseInPieces(std::string_view text, std::vector<std::size_t> si
     }
     result += normaliser.finish();
     return result;
+}
+
+// The length of `text` once normalised, measured in pieces as normaliseInPieces cuts it.
+std::size_t measuredInPieces(std::string_view text, std::vector<std::size_t> sizes)
+{
+    LineBreakNormaliser normaliser;
+    std::size_t length = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < text.size(); ++i) {
+        const std::string_view piece = text.substr(at, sizes[std::min(i, sizes.size() - 1)]);
+        at += piece.size();
+        length += normaliser.measure(piece);
+    }
+    return length + normaliser.finish().size();
 }
 
 struct Case {
@@ -94,6 +113,48 @@ TEST(LineBreakNormaliser, ChangesNoOtherByteValue)
         if (code != '\r' && code != '\n')
             all += static_cast<char>(code);
     EXPECT_TRUE(sameText(normaliseInPieces(all, {7}), all));
+}
+
+// The sizes of the pieces that cut `text` just after each CR.
+std::vector<std::size_t> piecesEndingAtEachCr(std::string_view text)
+{
+    std::vector<std::size_t> sizes;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\r') {
+            sizes.push_back(i + 1 - start);
+            start = i + 1;
+        }
+    sizes.push_back(text.size() + 1);
+    return sizes;
+}
+
+// Random texts of each kind of break at densities from none to every
+// character, read in random pieces (from one character to several vector
+// widths, now and then a large one) and in pieces that each end in a CR.
+TEST(LineBreakNormaliser, MatchesThePlainRuleOnRandomTextsInAnyPieces)
+{
+    std::mt19937 random(14);
+    std::uniform_int_distribution<std::size_t> textSize(0, 3000);
+    std::uniform_int_distribution<std::size_t> pieceSize(1, 100);
+    for (const Breaks breaks : {Breaks::LfOnly, Breaks::CrOnly, Breaks::CrLfPairs, Breaks::AnyMix})
+        for (const double density : {0.0, 0.01, 0.1, 0.3, 0.5, 0.9, 1.0})
+            for (int round = 0; round < 12; ++round) {
+                const std::size_t size = round == 0 ? 70'000 : textSize(random);
+                const std::string text = randomText(size, density, breaks, random);
+                const std::string expected = normalisedByTheRule(text);
+                std::vector<std::size_t> sizes;
+                for (int piece = 0; piece < 200; ++piece)
+                    sizes.push_back(piece % 50 == 49 ? 4096 : pieceSize(random));
+                const auto where = [&] {
+                    return ::testing::Message() << "size " << size << ", density " << density << ", kind "
+                                                << static_cast<int>(breaks);
+                };
+                ASSERT_TRUE(sameText(normaliseInPieces(text, sizes), expected)) << where() << ", random pieces";
+                ASSERT_EQ(measuredInPieces(text, sizes), expected.size()) << where() << ", measured in random pieces";
+                ASSERT_TRUE(sameText(normaliseInPieces(text, piecesEndingAtEachCr(text)), expected))
+                    << where() << ", pieces ending in CR";
+            }
 }
 
 } // namespace

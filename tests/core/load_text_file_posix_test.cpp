@@ -4,11 +4,15 @@
 
 #include "load_result.h"
 #include "temp_folder.h"
+#include "text_comparison.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,14 +22,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace charcount {
 namespace {
 
+using testing::repeated;
+using testing::sameText;
 using testing::TempFolder;
 
 using testing::kNoLimit;
@@ -307,6 +315,110 @@ TEST(LoadTextFile, LeavesNoFileOpenOnAnyPath)
         EXPECT_EQ(openFileCount(), before) << path.name;
     }
     ::close(writer);
+}
+
+// A figure in KiB from /proc/self/status ("VmRSS:", "VmHWM:"), or -1.
+long statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+
+struct Refusal {
+    bool refused = false;
+    long peakKiB = -1; // above what the process held before the load
+};
+
+// Loads in a child process, where the high-water mark of resident memory,
+// reset just before, shows what the load held at its peak.
+Refusal refusalOf(const std::filesystem::path& file, std::size_t capacity)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Refusal refusal;
+        const long before = statusKiB("VmRSS:");
+        const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
+        refusal.refused = loadError(file, capacity) == "Text exceeds memo capacity";
+        const long peak = statusKiB("VmHWM:");
+        if (reset && before >= 0 && peak >= 0)
+            refusal.peakKiB = peak - before;
+        ::_exit(::write(channel[1], &refusal, sizeof refusal) == sizeof refusal ? 0 : 1);
+    }
+    ::close(channel[1]);
+    Refusal refusal;
+    if (child < 0 || ::read(channel[0], &refusal, sizeof refusal) != sizeof refusal)
+        refusal = {};
+    ::close(channel[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return refusal;
+}
+
+// Regression: a file over the capacity was read into the text up to the
+// capacity before it was refused, holding as much memory as the capacity.
+// The second file's text fits but for its line breaks, which make it over.
+TEST(LoadTextFile, FileOverTheCapacityIsRefusedWithoutBeingHeld)
+{
+    constexpr std::size_t kCapacity = 64 * 1024 * 1024;
+    const TempFolder folder;
+    const struct {
+        const char* name;
+        std::string content;
+    } files[] = {
+        {"no zero byte", std::string(kCapacity + 16 * 1024 * 1024, 'a')},
+        {"LF lines before a zero byte",
+         std::string(kCapacity / 4 * 3, '\n') + std::string(1, '\0') + std::string(kCapacity / 2, 'a')},
+    };
+    for (const auto& file : files) {
+        const Refusal refusal = refusalOf(folder.write("large.txt", file.content), kCapacity);
+        EXPECT_TRUE(refusal.refused) << file.name;
+        if (refusal.peakKiB < 0)
+            GTEST_SKIP() << "the peak memory is not measurable here (needs /proc/self/clear_refs)";
+        EXPECT_LT(refusal.peakKiB, 16 * 1024)
+            << file.name << ": KiB held at the peak, for a capacity of " << kCapacity / 1024 << " KiB";
+    }
+}
+
+// A log another program goes on writing: no read lease holds the writer off
+// when the file is not the user's, and the text is what the file held when
+// it was opened. The writer appends as soon as the load has read its first
+// piece, after the file's size was taken.
+TEST(LoadTextFile, FileGrowingWhileItLoadsGivesTheTextItHadWhenOpened)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to load as a user who does not own the file";
+    const TempFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const std::string lines = repeated("abcdefg\n", 2 * 1024 * 1024);
+    const std::filesystem::path file = folder.write("log.txt", lines);
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    const std::string appended(1024 * 1024, 'z');
+
+    const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_ACCESS), 0) << std::strerror(errno);
+    std::thread appender([&] {
+        pollfd firstRead{watch, POLLIN, 0};
+        if (::poll(&firstRead, 1, 10'000) == 1) {
+            EXPECT_EQ(::write(writer, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
+        }
+    });
+    const std::optional<std::string> result = asNobody([&] { return loadedOrError(file); });
+    appender.join();
+    ::close(watch);
+    ::close(writer);
+    if (!result)
+        GTEST_SKIP() << "cannot run as uid 65534";
+    EXPECT_EQ(std::filesystem::file_size(file), lines.size() + appended.size()) << "the file did not grow";
+    EXPECT_TRUE(sameText(*result, "loaded: " + repeated("abcdefg\r\n", 2 * 1024 * 1024)));
 }
 #endif
 

@@ -1,11 +1,14 @@
 #include "core/load_text_file.h"
 
+#include "line_break_rule.h"
 #include "load_result.h"
 #include "temp_folder.h"
 #include "text_comparison.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace charcount {
@@ -133,8 +136,65 @@ INSTANTIATE_TEST_SUITE_P(
                       CapacityCase{"FinalLoneCrMakesItOver", "abc\r", 4, false},
                       CapacityCase{"ZeroByteCutsItToFit", std::string("abcd\0ef", 7), 4, true},
                       CapacityCase{"LargeFileExactlyFull", repeated("a\n", 300'000), 900'000, true},
-                      CapacityCase{"LargeFileOneOver", repeated("a\n", 300'000) + "a", 900'000, false}),
+                      CapacityCase{"LargeFileOneOver", repeated("a\n", 300'000) + "a", 900'000, false},
+                      // Files larger than the capacity, whose text a zero byte may cut short enough.
+                      CapacityCase{"ZeroJustPastTheCapacityIsOver", repeated("a", 1000) + std::string(1, '\0') + "b",
+                                   999, false},
+                      CapacityCase{"ZeroCutsALargeFileToFitExactly",
+                                   repeated("a\n", 300'000) + std::string(1, '\0') + repeated("b", 600'000), 900'000,
+                                   true},
+                      CapacityCase{"LineBreaksBeforeTheZeroMakeItOver",
+                                   repeated("a\n", 300'000) + std::string(1, '\0') + repeated("b", 600'000), 899'999,
+                                   false},
+                      CapacityCase{"LoneCrBeforeTheZeroFitsWithItsLf", std::string("abc\r\0xyzuvw", 11), 5, true},
+                      CapacityCase{"LoneCrBeforeTheZeroMakesItOver", std::string("abc\r\0xyzuvw", 11), 4, false}),
     [](const ::testing::TestParamInfo<CapacityCase>& row) { return std::string(row.param.name); });
+
+// A file larger than the capacity is measured first and then read again up
+// to its first zero byte: the text is the same as for a load without a limit.
+TEST(LoadTextFile, FileOverTheCapacityCutByAZeroGivesItsTextBeforeTheZero)
+{
+    const TempFolder folder;
+    const std::string before = repeated("ab\n\r\r\n", 100'000);
+    const std::string content = before + std::string(1, '\0') + repeated("cd\n", 200'000);
+    const std::string expected = repeated("ab\r\n\r\n\r\n", 100'000);
+    EXPECT_TRUE(sameText(loaded(folder, content, expected.size()), expected));
+}
+
+// Random files, dense with line breaks or not, with a zero byte or none, each
+// loaded with capacities about its text's length and about its own size (at
+// and under which it is measured before it is read), against the plain rule.
+TEST(LoadTextFile, AgreesWithThePlainRuleAtCapacitiesAboutTheTextAndTheFile)
+{
+    const TempFolder folder;
+    std::mt19937 random(2311);
+    std::uniform_int_distribution<std::size_t> fileSize(0, 700'000);
+    for (const testing::Breaks breaks : {testing::Breaks::LfOnly, testing::Breaks::CrOnly, testing::Breaks::AnyMix})
+        for (const double density : {0.01, 0.5, 1.0})
+            for (const bool withZero : {false, true}) {
+                std::string content = testing::randomText(fileSize(random), density, breaks, random);
+                std::replace(content.begin(), content.end(), '\0', 'z');
+                if (withZero && !content.empty()) // in the second half, past the first pieces
+                    content[std::uniform_int_distribution<std::size_t>(content.size() / 2, content.size() - 1)(random)] =
+                        '\0';
+                const std::string text = testing::normalisedByTheRule(content.substr(0, content.find('\0')));
+                const std::filesystem::path file = folder.write("file.txt", content);
+                for (const std::size_t about : {text.size(), content.size()})
+                    for (const std::size_t above : {0, 1, 2}) {
+                        if (about + above == 0)
+                            continue;
+                        const std::size_t capacity = about + above - 1;
+                        const auto where = [&] {
+                            return ::testing::Message() << "file of " << content.size() << ", text of " << text.size()
+                                                        << ", capacity " << capacity << ", density " << density;
+                        };
+                        if (text.size() <= capacity)
+                            ASSERT_TRUE(sameText(std::string(loadTextFile(file, capacity)), text)) << where();
+                        else
+                            ASSERT_EQ(loadError(file, capacity), "Text exceeds memo capacity") << where();
+                    }
+            }
+}
 
 } // namespace
 } // namespace charcount

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +43,18 @@ TEST(ReadOnlyFile, ReportsTheSizeOfARegularFile)
 {
     const testing::TempFolder folder;
     const ReadOnlyFile file(folder.write("text.txt", "abcde"));
-    EXPECT_EQ(file.sizeHint(), 5u);
+    EXPECT_EQ(file.sizeAtOpen(), 5u);
+}
+
+TEST(ReadOnlyFile, ReadsFromTheStartAgainOnceRewound)
+{
+    const testing::TempFolder folder;
+    ReadOnlyFile file(folder.write("text.txt", "abcde"));
+    char bytes[8];
+    ASSERT_EQ(file.read(bytes, 3), 3u);
+    file.rewind();
+    ASSERT_EQ(file.read(bytes, sizeof bytes), 5u);
+    EXPECT_EQ(std::string(bytes, 5), "abcde");
 }
 
 } // namespace

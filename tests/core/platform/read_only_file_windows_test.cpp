@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -64,7 +66,18 @@ TEST(ReadOnlyFile, ReportsTheSizeOfARegularFile)
 {
     const testing::TempFolder folder;
     const ReadOnlyFile file(folder.write(L"text.txt", "abcde"));
-    EXPECT_EQ(file.sizeHint(), 5u);
+    EXPECT_EQ(file.sizeAtOpen(), 5u);
+}
+
+TEST(ReadOnlyFile, ReadsFromTheStartAgainOnceRewound)
+{
+    const testing::TempFolder folder;
+    ReadOnlyFile file(folder.write(L"text.txt", "abcde"));
+    char bytes[8];
+    ASSERT_EQ(file.read(bytes, 3), 3u);
+    file.rewind();
+    ASSERT_EQ(file.read(bytes, sizeof bytes), 5u);
+    EXPECT_EQ(std::string(bytes, 5), "abcde");
 }
 
 // The file is closed with the object: a writer is let in afterwards.
