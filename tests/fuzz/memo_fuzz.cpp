@@ -19,12 +19,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
+using charcount::memo::Change;
 using charcount::memo::CharWidths;
 using charcount::memo::Document;
 using charcount::memo::EditKind;
@@ -281,8 +283,9 @@ PLAIN_RULE std::size_t lineStartOf(const std::string& text, std::size_t line)
 void checkDocument(const Document& document, const Model& model, Input& input, int step)
 {
     const std::string& text = model.text;
-    check(document.size() == text.size(), "size differs");
+    check(document.size() == text.size() && document.empty() == text.empty(), "size differs");
     check(document.equals(text), "text differs");
+    check(!document.equals(text + 'a'), "a longer text is equal");
     check(std::string_view(document.text()) == text, "the whole text differs");
     std::string spans;
     document.forEachSpan([&](std::string_view span) { spans += span; });
@@ -360,7 +363,9 @@ void checkWrap(VisualLines& lines, const ReferenceWrap& reference, const std::st
             check(lines.previous(starts[j]) == starts[j - 1], "walking back differs from the wrap");
         break;
     }
-    default: { // a few lines around some offset
+    default: { // a few lines around some offset, its line's next asked first now and then
+        if (choice & 4)
+            check(lines.next(starts[k]) == nextOf(k), "next line differs");
         check(lines.startOf(offset) == starts[k], "start of an offset differs");
         check(lines.next(starts[k]) == nextOf(k), "next line differs");
         check(lines.previous(starts[k]) == starts[k > 0 ? k - 1 : 0], "previous line differs");
@@ -396,7 +401,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Document document;
     Model model;
     VisualLines lines(document, widths, width);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    // Each change is told before and after with the same Change, which
+    // moves the text's end as it says.
+    std::optional<Change> coming;
+    std::size_t sizeBefore = 0;
+    document.setAboutToChangeListener([&](const Change& change) {
+        check(!coming && change.position + change.removed <= document.size(), "a change is told wrong before");
+        coming = change;
+        sizeBefore = document.size();
+    });
+    document.setChangeListener([&](const Change& change) {
+        check(coming && coming->position == change.position && coming->removed == change.removed
+                  && coming->inserted == change.inserted
+                  && document.size() == sizeBefore - change.removed + change.inserted,
+              "a change is told wrong after");
+        coming.reset();
+        lines.changed(change);
+    });
     // Whether a text was grown yet: once per input keeps the runs fast.
     bool grown = false;
 
