@@ -283,6 +283,25 @@ TEST(VisualLines, RepairFarPastWhatIsKnownMatchesAFreshWrap)
     EXPECT_EQ(walk(lines), walk(fresh));
 }
 
+// A lone CR has its width and a CR before an LF none: an LF that comes
+// after a lone CR changes the CR as much as the CR's own edit would. Here
+// the CR, wider than a line, had broken the line two lines before its own,
+// which the repair kept as it was (regression).
+TEST(VisualLines, RepairAfterALineFeedFollowsALoneCrMatchesAFreshWrap)
+{
+    CharWidths widths; // no width but the CR's
+    widths.advance['\r'] = 3;
+    Document document;
+    document.load(Text("x x\r"));
+    VisualLines lines(document, widths, 1);
+    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    ASSERT_EQ(walk(lines), (std::vector<std::size_t>{0, 2, 3}));
+    document.replace(4, 0, "\n");
+    EXPECT_EQ(walk(lines), (std::vector<std::size_t>{0, 5}));
+    document.undo();
+    EXPECT_EQ(walk(lines), (std::vector<std::size_t>{0, 2, 3}));
+}
+
 TEST(VisualLines, RepairAfterEveryKeystrokeMatchesAFreshWrap)
 {
     std::string text = mixedText();
