@@ -185,8 +185,9 @@ std::size_t VisualLines::offsetAt(std::size_t start, double x)
         // is nearest.
         if (left >= width_)
             return end;
+        // A character that crosses the right edge ends there.
         const double w = wrapper_.advance(static_cast<unsigned char>(document_.at(at)), left);
-        if (x < left + w / 2)
+        if (x < (left + std::min(left + w, width_)) / 2)
             return at;
         left += w;
     }
@@ -236,13 +237,16 @@ void VisualLines::changed(const Change& change)
     // Where to wrap again from: the line before the one holding the
     // character before the change. Whether a line breaks where it does
     // depends on the characters up to the start of the line after next, so
-    // that line start and all before it stay as they are.
+    // that line start and all before it stay as they are. A CR just before
+    // the change counts as changed: whether an LF follows it decides whether
+    // it has a width.
     std::size_t restart = npos;
     // Nothing after the last start kept before the change is known: when
     // that start is far before it, there is nothing near the change to
     // repair, and wrapping up to it would be work thrown away.
     bool nearChange = false;
-    if (const auto place = locate(position == 0 ? 0 : position - 1)) {
+    const std::size_t firstChanged = position > 0 && document_.at(position - 1) == '\r' ? position - 1 : position;
+    if (const auto place = locate(firstChanged == 0 ? 0 : firstChanged - 1)) {
         const Run& run = runs_[place->run];
         restart = run[place->index > 0 ? place->index - 1 : 0];
         nearChange = place->index + 1 < run.size() || position - run[place->index] <= kRepairReach;

@@ -1,11 +1,16 @@
 // Runs random sequences of edits, typing, steps, loads, undos and redos on the
 // text area's document and checks it against a plain std::string model of
 // the text and its undo history, and its word wrap, repaired after every
-// change, against a plain wrap of the whole model text.
+// change, against a plain wrap of the model text from a hard line's start.
+//
+// Once per input a paste or a load is grown by repetition to up to six of
+// the 64 KiB blocks the line index counts by (long lines, thousands of visual
+// lines in one), or a load to just over the largest text kept for undo.
 //
 // Input: a byte that chooses the character widths and the line width, then
 // one operation per group of bytes; missing bytes read as zero.
 #include "memo/document.h"
+#include "memo/stored_buffer.h"
 #include "memo/visual_lines.h"
 
 #include <algorithm>
@@ -13,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +26,19 @@
 
 namespace {
 
+using charcount::memo::Change;
 using charcount::memo::CharWidths;
 using charcount::memo::Document;
 using charcount::memo::EditKind;
+using charcount::memo::StoredBuffer;
 using charcount::memo::VisualLines;
 
 constexpr std::size_t npos = VisualLines::npos;
+
+// The plain rules guide no fuzzing and run over texts grown to hundreds of
+// kilobytes: kept out of line and without the fuzzer's instrumentation of
+// every comparison, they cost a fraction of it.
+#define PLAIN_RULE __attribute__((no_sanitize("coverage"), noinline))
 
 void check(bool holds, const char* what)
 {
@@ -40,7 +53,14 @@ public:
     Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool done() const { return at_ >= size_; }
     std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::size_t below(std::size_t bound) { return bound == 0 ? 0 : (byte() | std::size_t{byte()} << 8) % bound; }
+    // Two bytes, or four where they could not reach every value.
+    std::size_t below(std::size_t bound)
+    {
+        std::size_t value = byte() | std::size_t{byte()} << 8;
+        if (bound > 0x10000)
+            value |= std::size_t{byte()} << 16 | std::size_t{byte()} << 24;
+        return bound == 0 ? 0 : value % bound;
+    }
 
     // Short texts made mostly of the characters the wrap treats apart.
     std::string text(std::size_t maxLength)
@@ -51,6 +71,19 @@ public:
             const std::uint8_t pick = byte();
             c = pick < 240 ? kAlphabet[pick % sizeof kAlphabet] : static_cast<char>(pick);
         }
+        return text;
+    }
+
+    // `unit` again and again up to `length` characters; an empty one stands
+    // for a line of words, spaces, a hyphen and a Tab.
+    static std::string repeated(std::string unit, std::size_t length)
+    {
+        if (unit.empty())
+            unit = "ab cd-ef\r\n  \t gh ";
+        std::string text = unit.substr(0, length);
+        text.reserve(length);
+        while (text.size() < length) // the text so far, again
+            text.append(text, 0, std::min(text.size(), length - text.size()));
         return text;
     }
 
@@ -133,85 +166,131 @@ struct Model {
     }
 };
 
-// The wrap of the whole text, written from the rules as they read: a line
-// takes the longest run of characters that fits (its trailing spaces not
-// counted, its first character always fitting) and breaks after the last
-// space or hyphen in it, if any, else after the run.
+// The wrap written from the rules as they read: a line takes the longest run
+// of characters that fits (its trailing spaces not counted, its first
+// character always fitting) and breaks after the last space or hyphen in it,
+// if any, else after the run. A hard line's wrap depends on nothing before
+// it, so a stretch of the wrap can start at any hard line's start.
 struct ReferenceWrap {
     const CharWidths& widths;
     double width;
 
-    double advance(unsigned char c, double x) const
+    PLAIN_RULE double advance(unsigned char c, double x) const
     {
         if (c == '\t' && widths.tabStop > 0)
             return (std::floor(x / widths.tabStop) + 1) * widths.tabStop - x;
         return widths.advance[c];
     }
 
-    // The width of [from, to) without its trailing spaces, or 0 when
-    // nothing but its first character counts.
-    bool fits(const std::string& text, std::size_t from, std::size_t to) const
+    // The end of the longest run of [from, to) from `from` on that fits. A
+    // space adds nothing to the width of the run it ends: only the width up
+    // to each other character is compared.
+    PLAIN_RULE std::size_t longestFit(const std::string& text, std::size_t from, std::size_t to) const
     {
-        std::size_t last = to;
-        while (last > from && text[last - 1] == ' ')
-            --last;
-        if (last <= from + 1)
-            return true;
-        double x = 0;
-        for (std::size_t i = from; i < last; ++i)
-            x += advance(static_cast<unsigned char>(text[i]), x);
-        return x <= width;
+        if (to - from <= 1)
+            return to;
+        double x = advance(static_cast<unsigned char>(text[from]), 0);
+        std::size_t end = from + 1;
+        for (; end < to; ++end) {
+            const double w = advance(static_cast<unsigned char>(text[end]), x);
+            if (text[end] != ' ' && x + w > width)
+                break;
+            x += w;
+        }
+        return end;
     }
 
-    std::vector<std::size_t> starts(const std::string& text) const
+    // The visual line starts from the start of the hard line before the one
+    // holding `offset` (or from 0) up to `after` lines after the one holding
+    // it; `toEnd` when they reach the text's last line.
+    struct Stretch {
+        std::vector<std::size_t> starts;
+        bool toEnd = false;
+    };
+    PLAIN_RULE Stretch stretch(const std::string& text, std::size_t offset, std::size_t after) const
     {
-        std::vector<std::size_t> starts{0};
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t lf = text.find('\n', start);
+        const auto lineStartBefore = [&](std::size_t at) {
+            const std::size_t lf = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+            return lf == std::string::npos ? 0 : lf + 1;
+        };
+        const std::size_t lineStart = lineStartBefore(offset);
+        Stretch stretch{{lineStart == 0 ? 0 : lineStartBefore(lineStart - 1)}};
+        std::size_t start = stretch.starts.front();
+        std::size_t lf = text.find('\n', start);
+        for (std::size_t past = 0; past <= after;) {
             std::size_t contentEnd = lf == std::string::npos ? text.size() : lf;
             if (contentEnd > start && lf != std::string::npos && text[contentEnd - 1] == '\r')
                 --contentEnd;
-            if (fits(text, start, contentEnd)) {
-                if (lf == std::string::npos)
-                    return starts;
+            const std::size_t fit = longestFit(text, start, contentEnd);
+            if (fit == contentEnd) {
+                if (lf == std::string::npos) {
+                    stretch.toEnd = true;
+                    break;
+                }
                 start = lf + 1;
+                lf = text.find('\n', start);
             } else {
-                std::size_t longest = start + 1;
-                while (longest < contentEnd && fits(text, start, longest + 1))
-                    ++longest;
-                std::size_t end = longest;
-                for (std::size_t b = longest; b > start; --b)
+                std::size_t end = fit;
+                for (std::size_t b = fit; b > start; --b)
                     if (text[b - 1] == ' ' || text[b - 1] == '-') {
                         end = b;
                         break;
                     }
                 start = end;
             }
-            starts.push_back(start);
+            stretch.starts.push_back(start);
+            past += start > offset;
         }
+        return stretch;
     }
 
-    // What hangs past the width stands at it.
-    double xOf(const std::string& text, std::size_t start, std::size_t offset) const
+    // The x of each offset from `start` to `end` on the line starting at
+    // `start`; what hangs past the width stands at it.
+    PLAIN_RULE std::vector<double> xs(const std::string& text, std::size_t start, std::size_t end) const
     {
+        std::vector<double> xs{0};
         double x = 0;
-        for (std::size_t i = start; i < offset; ++i)
+        for (std::size_t i = start; i < end; ++i) {
             x += advance(static_cast<unsigned char>(text[i]), x);
-        return std::min(x, width);
+            xs.push_back(std::min(x, width));
+        }
+        return xs;
     }
 };
 
-std::size_t lineOf(const std::string& text, std::size_t offset)
+PLAIN_RULE std::size_t lineOf(const std::string& text, std::size_t offset)
 {
-    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < offset; ++i)
+        line += text[i] == '\n';
+    return line;
 }
 
-void checkDocument(const Document& document, const Model& model, Input& input)
+// Character widths and a line width chosen by one byte; some characters have
+// no width.
+void chooseWidths(std::uint8_t choice, CharWidths& widths, double& width)
+{
+    for (std::size_t c = 0; c < widths.advance.size(); ++c)
+        widths.advance[c] = static_cast<double>((c * 7 + choice) % 4);
+    widths.tabStop = choice % 3 == 0 ? 0 : 4;
+    width = 1 + choice % 13;
+}
+
+PLAIN_RULE std::size_t lineStartOf(const std::string& text, std::size_t line)
+{
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < line; ++k)
+        start = text.find('\n', start) + 1;
+    return start;
+}
+
+void checkDocument(const Document& document, const Model& model, Input& input, int step)
 {
     const std::string& text = model.text;
-    check(document.size() == text.size(), "size differs");
+    check(document.size() == text.size() && document.empty() == text.empty(), "size differs");
     check(document.equals(text), "text differs");
+    check(!document.equals(text + 'a'), "a longer text is equal");
+    check(std::string_view(document.text()) == text, "the whole text differs");
     std::string spans;
     document.forEachSpan([&](std::string_view span) { spans += span; });
     check(spans == text, "spans differ");
@@ -221,71 +300,91 @@ void checkDocument(const Document& document, const Model& model, Input& input)
         check(!document.equals(other), "a different text is equal");
         const std::size_t from = input.below(text.size());
         const std::size_t length = input.below(text.size() - from + 1);
+        const std::string_view expected = std::string_view(text).substr(from, length);
         const charcount::Text slice = document.slice(from, length);
-        check(std::string_view(slice) == std::string_view(text).substr(from, length), "slice differs");
+        check(std::string_view(slice) == expected, "slice differs");
+        // Exactly the room copy() may use, so that the sanitizer sees any
+        // write past it.
+        const auto copied = std::make_unique<char[]>(length);
+        document.copy(from, length, copied.get());
+        check(std::string_view(copied.get(), length) == expected, "copy differs");
         check(document.at(from) == text[from], "character differs");
     }
     check(document.canUndo() == !model.undo.empty(), "canUndo differs");
     check(document.canRedo() == !model.redo.empty(), "canRedo differs");
 
     const std::size_t lines = lineOf(text, text.size()) + 1;
-    check(document.lineCount() == lines, "line count differs");
     const std::size_t offset = input.below(text.size() + 1);
-    check(document.lineOf(offset) == lineOf(text, offset), "line of an offset differs");
     const std::size_t line = input.below(lines);
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < line; ++k)
-        start = text.find('\n', start) + 1;
-    check(document.lineStart(line) == start, "line start differs");
+    // The line index counts only as far as a question needs: each question
+    // comes first in turn, after an edit has made it forget part of its count.
+    for (int k = 0; k < 3; ++k) {
+        switch ((step + k) % 3) {
+        case 0:
+            check(document.lineCount() == lines, "line count differs");
+            break;
+        case 1:
+            check(document.lineOf(offset) == lineOf(text, offset), "line of an offset differs");
+            break;
+        default:
+            check(document.lineStart(line) == lineStartOf(text, line), "line start differs");
+            break;
+        }
+    }
 }
 
 void checkWrap(VisualLines& lines, const ReferenceWrap& reference, const std::string& text, Input& input)
 {
-    const std::vector<std::size_t> starts = reference.starts(text);
-    const auto index = [&](std::size_t offset) {
-        return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    constexpr std::size_t kWalk = 300;
+    const std::uint8_t choice = input.byte();
+    const std::size_t offset = input.below(text.size() + 1);
+    const ReferenceWrap::Stretch stretch = reference.stretch(text, offset, kWalk + 1);
+    const std::vector<std::size_t>& starts = stretch.starts;
+    const auto hasNext = [&](std::size_t k) {
+        check(k + 1 < starts.size() || stretch.toEnd, "the reference stretch is too short");
+        return k + 1 < starts.size();
     };
-    const auto nextOf = [&](std::size_t k) { return k + 1 < starts.size() ? starts[k + 1] : npos; };
-    const auto contentEnd = [&](std::size_t k) {
-        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
-        if (end > starts[k] && k + 1 < starts.size() && text[end - 1] == '\n')
-            return end - 1 > starts[k] && text[end - 2] == '\r' ? end - 2 : end - 1;
+    const std::size_t k = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    const auto nextOf = [&](std::size_t j) { return hasNext(j) ? starts[j + 1] : npos; };
+    const auto contentEnd = [&](std::size_t j) {
+        const std::size_t end = hasNext(j) ? starts[j + 1] : text.size();
+        if (end > starts[j] && hasNext(j) && text[end - 1] == '\n')
+            return end - 1 > starts[j] && text[end - 2] == '\r' ? end - 2 : end - 1;
         return end;
     };
 
-    switch (input.byte() % 4) {
+    switch (choice % 4) {
     case 0: { // a stretch of the wrap, walked forward and back: the whole of a short text
-        constexpr std::size_t kStretch = 300;
-        const std::size_t from = index(input.below(text.size() + 1));
-        const std::size_t to = std::min(starts.size() - 1, from + kStretch);
-        std::size_t start = lines.startOf(starts[from]);
-        check(start == starts[from], "start of a line differs");
-        for (std::size_t k = from; k < to; ++k) {
+        const std::size_t to = std::min(starts.size() - 1, k + kWalk);
+        std::size_t start = lines.startOf(starts[k]);
+        check(start == starts[k], "start of a line differs");
+        for (std::size_t j = k; j < to; ++j) {
             start = lines.next(start);
-            check(start == starts[k + 1], "walking forward differs from the wrap");
+            check(start == starts[j + 1], "walking forward differs from the wrap");
         }
-        check(to + 1 < starts.size() || lines.next(start) == npos, "the last line has a next");
-        for (std::size_t k = to; k > from; --k)
-            check(lines.previous(starts[k]) == starts[k - 1], "walking back differs from the wrap");
+        check(hasNext(to) || lines.next(start) == npos, "the last line has a next");
+        for (std::size_t j = to; j > k; --j)
+            check(lines.previous(starts[j]) == starts[j - 1], "walking back differs from the wrap");
         break;
     }
-    default: { // a few lines around some offset
-        const std::size_t offset = input.below(text.size() + 1);
-        const std::size_t k = index(offset);
+    default: { // a few lines around some offset, its line's next asked first now and then
+        if (choice & 4)
+            check(lines.next(starts[k]) == nextOf(k), "next line differs");
         check(lines.startOf(offset) == starts[k], "start of an offset differs");
         check(lines.next(starts[k]) == nextOf(k), "next line differs");
         check(lines.previous(starts[k]) == starts[k > 0 ? k - 1 : 0], "previous line differs");
         check(lines.contentEnd(starts[k]) == contentEnd(k), "content end differs");
         const std::size_t end = contentEnd(k);
+        const std::vector<double> xs = reference.xs(text, starts[k], end);
         const std::size_t at = starts[k] + input.below(end - starts[k] + 1);
-        check(lines.xOf(starts[k], at) == reference.xOf(text, starts[k], at), "x of an offset differs");
+        check(lines.xOf(starts[k], at) == xs[at - starts[k]], "x of an offset differs");
         const double x = static_cast<double>(input.below(64)) - 4;
         const std::size_t hit = lines.offsetAt(starts[k], x);
         const std::size_t last = nextOf(k) == end && end > starts[k] ? end - 1 : end;
         check(hit >= starts[k] && hit <= last, "offset at a point is off its line");
-        const double distance = std::abs(x - reference.xOf(text, starts[k], hit));
+        const double distance = std::abs(x - xs[hit - starts[k]]);
         for (std::size_t o = starts[k]; o <= last; ++o)
-            check(distance <= std::abs(x - reference.xOf(text, starts[k], o)), "offset at a point is not the closest");
+            check(distance <= std::abs(x - xs[o - starts[k]]), "offset at a point is not the closest");
         break;
     }
     }
@@ -295,19 +394,36 @@ void checkWrap(VisualLines& lines, const ReferenceWrap& reference, const std::st
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Up to six blocks of the line index, so that ranges of pieces span
+    // several of them.
+    constexpr std::size_t kGrown = 6 * StoredBuffer::kBlock;
     Input input(data, size);
-    const std::uint8_t setup = input.byte();
     CharWidths widths;
-    for (std::size_t c = 0; c < widths.advance.size(); ++c)
-        widths.advance[c] = static_cast<double>((c * 7 + setup) % 4); // some characters have no width
-    widths.tabStop = setup % 3 == 0 ? 0 : 4;
-    const double width = 1 + setup % 13;
-    const ReferenceWrap reference{widths, width};
+    double width;
+    chooseWidths(input.byte(), widths, width);
 
     Document document;
     Model model;
     VisualLines lines(document, widths, width);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    // Each change is told before and after with the same Change, which
+    // moves the text's end as it says.
+    std::optional<Change> coming;
+    std::size_t sizeBefore = 0;
+    document.setAboutToChangeListener([&](const Change& change) {
+        check(!coming && change.position + change.removed <= document.size(), "a change is told wrong before");
+        coming = change;
+        sizeBefore = document.size();
+    });
+    document.setChangeListener([&](const Change& change) {
+        check(coming && coming->position == change.position && coming->removed == change.removed
+                  && coming->inserted == change.inserted
+                  && document.size() == sizeBefore - change.removed + change.inserted,
+              "a change is told wrong after");
+        coming.reset();
+        lines.changed(change);
+    });
+    // Whether a text was grown yet: once per input keeps the runs fast.
+    bool grown = false;
 
     for (int steps = 0; !input.done() && steps < 200; ++steps) {
         const std::string& text = model.text;
@@ -348,11 +464,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        case 6: { // a load, large now and then
+        case 6: { // a load, grown now and then
             std::string loaded = input.text(40);
-            if (input.byte() == 0xFF) // large enough for buffers of its own
-                for (std::size_t n = 70'000 + input.below(1000); loaded.size() < n;)
-                    loaded += "ab cd-ef\r\n  \t gh ";
+            const std::uint8_t grow = input.byte();
+            if (grow == 0xFE && !grown) {
+                // Over the largest text kept for undo: the next load drops
+                // the whole history with it. Replaced at once, so that the
+                // checks after each step never run over it.
+                grown = true;
+                const std::string large = Input::repeated(loaded, Document::kUndoBudget + 1 + input.below(4096));
+                document.load(charcount::Text(large));
+                check(document.equals(large), "a large load differs");
+                loaded = input.text(40);
+                document.load(charcount::Text(loaded));
+                model.text = loaded;
+                model.undo.clear();
+                model.redo.clear();
+                model.typing = false;
+                model.stepStarted = false;
+                break;
+            }
+            if (grow == 0xFF && !grown) {
+                grown = true;
+                loaded = Input::repeated(loaded, 1 + input.below(kGrown));
+            }
             document.load(charcount::Text(loaded));
             model.load(loaded);
             break;
@@ -376,15 +511,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 model.redo.clear();
                 model.typing = false;
                 model.stepStarted = false;
-            } else {
+            } else { // a new width or font
+                chooseWidths(input.byte(), widths, width);
                 lines.reset(widths, width);
             }
             break;
-        default:
+        default: { // a paste, grown now and then: over 64 KiB, a buffer of its own
+            const std::size_t position = input.below(text.size() + 1);
+            const std::size_t removed = input.below(text.size() - position + 1);
+            std::string inserted = input.text(40);
+            if (input.byte() == 0xFF && !grown) {
+                grown = true;
+                inserted = Input::repeated(inserted, 1 + input.below(kGrown));
+            }
+            document.replace(position, removed, inserted);
+            model.replace(position, removed, inserted, false);
             break;
         }
-        checkDocument(document, model, input);
-        checkWrap(lines, reference, model.text, input);
+        }
+        checkDocument(document, model, input, steps);
+        checkWrap(lines, ReferenceWrap{widths, width}, model.text, input);
     }
     return 0;
 }

@@ -181,6 +181,12 @@ TEST(VisualLines, WhatHangsPastTheWidthStandsAtTheRightEdge)
     EXPECT_EQ(lines.offsetAt(0, 100), 1001u); // before the break, as ever
     EXPECT_EQ(lines.endBefore(0, 7), 7u);      // what a frame 7 wide draws
     EXPECT_EQ(lines.endBefore(1002, 7), 1003u);
+    // A hit on a character that crosses the right edge goes to the nearer of
+    // where it starts and the edge.
+    document.load(Text("ab  c"));
+    lines.reset(testWidths(), 2.5);
+    EXPECT_EQ(lines.offsetAt(0, 2.4), 3u);
+    EXPECT_EQ(lines.offsetAt(0, 2.1), 2u);
     // A character wider than the line stands at its right edge too.
     document.load(Text("WW"));
     lines.reset(testWidths(), 2);
@@ -303,6 +309,25 @@ TEST(VisualLines, RepairFarPastWhatIsKnownMatchesAFreshWrap)
     EXPECT_EQ(lines.startOf(200'010), fresh.startOf(200'010));
     EXPECT_EQ(lines.previous(lines.startOf(200'010)), fresh.previous(fresh.startOf(200'010)));
     EXPECT_EQ(walk(lines), walk(fresh));
+}
+
+// A lone CR has its width and a CR before an LF none: an LF that comes
+// after a lone CR changes the CR as much as the CR's own edit would. Here
+// the CR, wider than a line, had broken the line two lines before its own,
+// which the repair kept as it was (regression).
+TEST(VisualLines, RepairAfterALineFeedFollowsALoneCrMatchesAFreshWrap)
+{
+    CharWidths widths; // no width but the CR's
+    widths.advance['\r'] = 3;
+    Document document;
+    document.load(Text("x x\r"));
+    VisualLines lines(document, widths, 1);
+    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    ASSERT_EQ(walk(lines), (std::vector<std::size_t>{0, 2, 3}));
+    document.replace(4, 0, "\n");
+    EXPECT_EQ(walk(lines), (std::vector<std::size_t>{0, 5}));
+    document.undo();
+    EXPECT_EQ(walk(lines), (std::vector<std::size_t>{0, 2, 3}));
 }
 
 TEST(VisualLines, RepairAfterEveryKeystrokeMatchesAFreshWrap)
