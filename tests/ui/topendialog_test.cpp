@@ -21,9 +21,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -88,6 +90,7 @@ void typeAndConfirm(QFileDialog* dialog, const QString& name)
     open->click();
 }
 
+#ifndef Q_OS_WIN
 // Presses Open as the user would, expecting the dialog to close.
 void pressOpenToClose(QFileDialog* dialog)
 {
@@ -178,6 +181,7 @@ void fileOf(const QString& path, const QByteArray& content, const QDateTime& mod
     if (modified.isValid())
         file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
+#endif
 
 void pressCancel(QFileDialog* dialog)
 {
@@ -191,11 +195,17 @@ void confirmAs(const QString& name)
     whenDialogShows([name](QFileDialog* dialog) { typeAndConfirm(dialog, name); });
 }
 
+// The path as the component gives it to the file system.
 std::filesystem::path nativePath(const QString& path)
 {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
+#ifndef Q_OS_WIN
 // Every file below `folder` with its content, to see that nothing changed.
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
@@ -228,6 +238,7 @@ struct SharedSettings {
 };
 
 SharedSettings* sharedSettings = nullptr;
+#endif
 
 } // namespace
 
@@ -248,6 +259,7 @@ private slots:
 
     void cleanup() { owner_.reset(); }
 
+#ifndef Q_OS_WIN
     // Qt's file dialog would start in the folder named by the shared settings
     // and write its history back there. This is the run's first dialog: later
     // ones start in the folder last visited in this run.
@@ -331,6 +343,34 @@ private slots:
         QCOMPARE(title, QFileDialog::tr("Open"));
     }
 
+#else
+    // Qt shows the system's own dialog in place of its file dialog where the
+    // platform has one (its own elsewhere, as offscreen, where this runs).
+    void dialogIsTheSystemsOwnOfOneFileWithNoFilterUnderTheDefaultTitle()
+    {
+        QFileDialog::Options options;
+        QFileDialog::FileMode mode = QFileDialog::ExistingFile;
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
+        QStringList filters{QStringLiteral("unread")};
+        QString title;
+        whenDialogShows([&](QFileDialog* dialog) {
+            options = dialog->options();
+            mode = dialog->fileMode();
+            acceptMode = dialog->acceptMode();
+            filters = dialog->nameFilters();
+            title = dialog->windowTitle();
+            pressCancel(dialog);
+        });
+        QVERIFY(!dialog_->Execute());
+        QVERIFY(!options.testFlag(QFileDialog::DontUseNativeDialog));
+        QVERIFY(options.testFlag(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(mode, QFileDialog::AnyFile);
+        QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
+        QCOMPARE(filters, QStringList());
+        QCOMPARE(title, QFileDialog::tr("Open"));
+    }
+#endif
+
     void secondExecuteStartsWithThePathConfirmedFirst()
     {
         const QString path = work_.filePath(QStringLiteral("first.txt"));
@@ -401,11 +441,17 @@ private slots:
         QVERIFY(QFile(work_.filePath(qname)).open(QIODevice::WriteOnly));
         confirmAs(qname);
         QVERIFY(dialog_->Execute());
+#ifdef Q_OS_WIN
+        // On Windows the name goes to the file system in UTF-16, with its separators.
+        const std::wstring expected = QDir::toNativeSeparators(work_.filePath(qname)).toStdWString();
+#else
         const std::string expected = QFile::encodeName(work_.path()).toStdString() + "/" + name.toStdString();
+#endif
         QCOMPARE(dialog_->FileName().native(), expected);
         QVERIFY(std::filesystem::exists(dialog_->FileName()));
     }
 
+#ifndef Q_OS_WIN
     // Listing a folder with a file whose read never ends (/proc/kmsg, read
     // as root) froze the dialog for good: Qt asked each file's content for
     // its type, on the GUI thread.
@@ -538,6 +584,7 @@ private slots:
         QCOMPARE(offered, name);
         QCOMPARE(dialog_->FileName(), nativePath(path));
     }
+#endif
 
 private:
     QTemporaryDir work_;
@@ -550,8 +597,10 @@ int main(int argc, char** argv)
     // An English system language, as Qt reads it at start: the dialog is
     // Russian whatever it is.
     qputenv("LC_ALL", "C.UTF-8");
+#ifndef Q_OS_WIN
     SharedSettings settings; // before anything in Qt reads the user's folders
     sharedSettings = &settings;
+#endif
     TApplication application(argc, argv);
     Application->Initialize();
     TOpenDialogTest test;

@@ -20,7 +20,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 #include <memory>
 #include <optional>
@@ -60,7 +62,11 @@ int scaled(int value, int textHeight)
 
 QString nativeName(const std::filesystem::path& path)
 {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.native());
+#else
     return QFile::decodeName(QByteArray(path.c_str()));
+#endif
 }
 
 // Answers the open-file dialog with `path` as if typed and confirmed.
@@ -332,8 +338,16 @@ private slots:
             QCOMPARE(closer.boxes.size(), std::size_t{1});
             QCOMPARE(closer.boxes[0].caption, Application->Title());
             QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
+#ifdef Q_OS_WIN
+            // The reason is the system's text for the error, which Wine words
+            // otherwise than Windows; the box ends it with a period.
+            const QString named = QStringLiteral("Cannot open file \"%1\". ").arg(nativeName(missing));
+            const QString& text = closer.boxes[0].text;
+            QVERIFY2(text.startsWith(named) && text.size() > named.size() + 1 && text.endsWith(u'.'), qPrintable(text));
+#else
             QCOMPARE(closer.boxes[0].text, QStringLiteral("Cannot open file \"%1\". No such file or directory.")
                                                .arg(nativeName(missing)));
+#endif
         }
         QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray("kept"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -349,6 +363,8 @@ private slots:
         QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray("eee"));
     }
 
+    // The address space is limited with setrlimit, which Windows lacks.
+#ifndef Q_OS_WIN
     void memoryExhaustedWhileLoadingIsShownAndLeavesTheWindowAsItWas()
     {
         if (kAddressSanitizer)
@@ -399,6 +415,7 @@ private slots:
         QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(static_cast<int>(size / line.size() * 98), "x"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
+#endif
 
     void whenTheWindowIsSmallerThanItsControlsScrollBarsAppear()
     {
@@ -484,6 +501,7 @@ private slots:
     }
 
 private:
+#ifndef Q_OS_WIN
     static long long currentAddressSpace()
     {
         QFile status(QStringLiteral("/proc/self/status"));
@@ -495,6 +513,7 @@ private:
         }
         return 0;
     }
+#endif
 
     std::unique_ptr<TForm1> form_;
 };

@@ -1,0 +1,92 @@
+#!/bin/sh
+# Starts charcount.exe under Wine on the current X display (under a window
+# manager) and checks from outside what a user sees: the window Form1 at its
+# stored place and size, what is typed into Memo1 kept there, the result line
+# drawn into Label1 by a press of «Подсчитать» after a letter in Edit1, and
+# the process ending with exit code 0 when the window is closed with Alt+F4.
+# The line's words are the window tests' to check: Qt's accessibility on
+# Windows is not on the X desktop's bus.
+set -u
+program=$1
+
+fail() {
+    echo "$1"
+    kill "$pid" 2>/dev/null
+    exit 1
+}
+
+started=$(date +%s%N)
+wine "$program" &
+pid=$!
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "the window did not appear"
+echo "the window showed after $(( ($(date +%s%N) - started) / 1000000 )) ms"
+
+# The stored layout: the outer top-left corner at 192, 115 and the outer size
+# 550 x 475 at a text height of 13 pixels, scaled by the font's text height.
+# Wine leaves the frame of a window to the window manager and reckons the
+# outer size as the client area with a caption above it and no borders: the
+# client area on the display then starts at the stored left and ends at the
+# stored outer bottom and right.
+geometry=$(xwininfo -id "$window")
+value() { echo "$geometry" | sed -n "s/^ *$1: *//p"; }
+left=$(value 'Absolute upper-left X'); top=$(value 'Absolute upper-left Y')
+width=$(value Width); height=$(value Height)
+echo "client area: ${width}x${height} at ${left},${top}"
+scaled() { echo $(( ($1 * $2 + 6) / 13 )); }
+text_height=
+for h in $(seq 8 40); do
+    [ "$(scaled 550 "$h")" = "$width" ] && text_height=$h && break
+done
+[ -n "$text_height" ] || fail "the window's width is not the stored one at any text height"
+[ "$left" = 192 ] || fail "the window is not at its stored left"
+[ "$top" -gt 115 ] && [ "$top" -lt 155 ] || fail "the client area does not start a caption below the stored top"
+[ $((top + height)) = $((115 + $(scaled 475 "$text_height"))) ] ||
+    fail "the window's outer height is not the stored one"
+echo "the stored place and size, at a text height of $text_height pixels"
+# A point of the stored layout, in the window's client area.
+at() { echo "$(scaled "$1" "$text_height") $(scaled "$2" "$text_height")"; }
+
+# Label1, from the result line's start, as wide as the text area.
+label="$(scaled 520 "$text_height")x$(scaled 13 "$text_height")+$(scaled 16 "$text_height")+$(scaled 368 "$text_height")"
+colours() { import -window "$window" -crop "$label" +repage png:- | convert png:- -format '%k' info:; }
+[ "$(colours)" = 1 ] || fail "Label1 shows something before any count"
+
+# shellcheck disable=SC2046 # the two coordinates
+xdotool mousemove --window "$window" $(at 268 160) click 1
+xdotool type --delay 20 'lorem ipsum i'
+xdotool key ctrl+a ctrl+c
+sleep 0.5
+copied=$(xclip -o -selection clipboard 2>/dev/null)
+[ "$copied" = 'lorem ipsum i' ] || fail "Memo1 holds '$copied' after typing"
+
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(at 300 338) click 1
+xdotool type 'i'
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(at 160 340) click 1
+shown=
+for _ in $(seq 50); do
+    [ "$(colours)" != 1 ] && shown=1 && break
+    sleep 0.1
+done
+[ -n "$shown" ] || fail "Label1 shows nothing after «Подсчитать»"
+echo "Label1 shows the result line"
+
+xdotool windowactivate --sync "$window"
+xdotool key alt+F4
+for _ in $(seq 200); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        status=$?
+        echo "exit code $status"
+        exit "$status"
+    fi
+    sleep 0.1
+done
+fail "the program did not end when its window was closed"
