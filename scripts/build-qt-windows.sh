@@ -81,6 +81,8 @@ cp -r "$source_dir/LICENSES" "$source_dir/debian/copyright" "$licences/"
             cp --parents "$library/$file" "$licences/"
         done
     done
+    # FreeType's licence file points to its licence's own text.
+    cp --parents freetype/docs/FTL.TXT "$licences/"
 )
 
 mv -T "$staging" "$prefix"
