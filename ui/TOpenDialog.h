@@ -38,14 +38,7 @@ private:
 #endif
 };
 
-#ifdef Q_OS_WIN
-class QFileDialog;
-
-// Gives Qt's file dialog the component's settings, for the system's dialog
-// that Qt shows in its place: `lastChosen` (empty before the first choice)
-// in the name box.
-void setUpSystemOpenDialog(QFileDialog& dialog, const QString& lastChosen);
-#else
+#ifndef Q_OS_WIN
 // Where the dialog's outer top-left corner goes on `monitor`: centred
 // horizontally, its top a third of the spare height below the monitor's top.
 // A dialog larger than the monitor gets a negative spare and starts above or

@@ -57,13 +57,59 @@ label="$(scaled 520 "$text_height")x$(scaled 13 "$text_height")+$(scaled 16 "$te
 colours() { import -window "$window" -crop "$label" +repage png:- | convert png:- -format '%k' info:; }
 [ "$(colours)" = 1 ] || fail "Label1 shows something before any count"
 
-# shellcheck disable=SC2046 # the two coordinates
+# Memo1 holds $1, as read through the clipboard (Wine hands it to X with LF
+# line ends, and takes its time on a busy machine).
+expect_memo() {
+    for _ in $(seq 20); do
+        xdotool windowactivate --sync "$window"
+        # shellcheck disable=SC2046 # the two coordinates
+        xdotool mousemove --window "$window" $(at 268 160) click 1
+        xdotool key ctrl+a ctrl+c
+        sleep 0.5
+        copied=$(xclip -o -selection clipboard 2>/dev/null)
+        [ "$copied" = "$1" ] && return 0
+    done
+    fail "Memo1 holds '$copied' $2"
+}
+# shellcheck disable=SC2046
 xdotool mousemove --window "$window" $(at 268 160) click 1
 xdotool type --delay 20 'lorem ipsum i'
-xdotool key ctrl+a ctrl+c
-sleep 0.5
-copied=$(xclip -o -selection clipboard 2>/dev/null)
-[ "$copied" = 'lorem ipsum i' ] || fail "Memo1 holds '$copied' after typing"
+expect_memo 'lorem ipsum i' "after typing"
+
+# «Загрузить»: the system's dialog, over the window, answered from the
+# keyboard: a typed full path first, then the name it offers.
+load() {
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$window" $(at 56 340) click 1
+    dialog=
+    for _ in $(seq 300); do
+        for d in $(xdotool search --onlyvisible --classname 'charcount.exe' 2>/dev/null); do
+            [ "$d" != "$window" ] && [ "$(xwininfo -id "$d" | sed -n 's/^ *Width: *//p')" -gt 200 ] && dialog=$d
+        done
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no open-file dialog appeared"
+    sleep 0.5
+    [ -z "${1:-}" ] || xdotool type --delay 20 "$1"
+    xdotool key Return
+    for _ in $(seq 300); do
+        xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable || return 0
+        sleep 0.1
+    done
+    fail "the open-file dialog stayed open"
+}
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+printf 'abc\r\niii\n' >"$folder/sample.txt"
+load "$(winepath -w "$folder/sample.txt")"
+expect_memo "$(printf 'abc\niii\n')" "after loading the file"
+xdotool type 'changed'
+# The dialog offered the last file's name in the folder Qt started in, not
+# in the file's own folder, and the program then read another file.
+load
+expect_memo "$(printf 'abc\niii\n')" "after loading the offered name"
+echo "the system's open-file dialog loads a typed path, and the last file again"
 
 # shellcheck disable=SC2046
 xdotool mousemove --window "$window" $(at 300 338) click 1
@@ -71,7 +117,7 @@ xdotool type 'i'
 # shellcheck disable=SC2046
 xdotool mousemove --window "$window" $(at 160 340) click 1
 shown=
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     [ "$(colours)" != 1 ] && shown=1 && break
     sleep 0.1
 done
