@@ -15,6 +15,22 @@ fail() {
     exit 1
 }
 
+# A Wine prefix of its own, set up on this display: Wine's desktop draws on
+# the display of the first program started in a prefix, and the window tests
+# beside this one run without any. Without Wine's .NET and HTML engines,
+# whose installers would otherwise ask.
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/charcount-start.XXXXXX")
+export WINEPREFIX
+export WINEDLLOVERRIDES='mscoree,mshtml='
+folder=$(mktemp -d)
+cleanup() {
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    rm -rf "$WINEPREFIX" "$folder"
+}
+trap cleanup EXIT
+wine wineboot --init </dev/null >/dev/null 2>&1
+
 started=$(date +%s%N)
 wine "$program" &
 pid=$!
@@ -99,8 +115,6 @@ load() {
     done
     fail "the open-file dialog stayed open"
 }
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 printf 'abc\r\niii\n' >"$folder/sample.txt"
 load "$(winepath -w "$folder/sample.txt")"
 expect_memo "$(printf 'abc\niii\n')" "after loading the file"
