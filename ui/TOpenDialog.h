@@ -38,7 +38,15 @@ private:
 #endif
 };
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <QSharedPointer>
+
+class QFileDialogOptions;
+
+// The settings the system's open-file dialog is shown with: `lastChosen`
+// (empty before the first choice) in the name box, in its folder.
+QSharedPointer<QFileDialogOptions> systemOpenDialogSettings(const QString& lastChosen);
+#else
 // Where the dialog's outer top-left corner goes on `monitor`: centred
 // horizontally, its top a third of the spare height below the monitor's top.
 // A dialog larger than the monitor gets a negative spare and starts above or

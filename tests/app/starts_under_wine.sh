@@ -1,9 +1,11 @@
 #!/bin/sh
 # Starts charcount.exe under Wine on the current X display (under a window
 # manager) and checks from outside what a user sees: the window Form1 at its
-# stored place and size, what is typed into Memo1 kept there, the result line
-# drawn into Label1 by a press of «Подсчитать» after a letter in Edit1, and
-# the process ending with exit code 0 when the window is closed with Alt+F4.
+# stored place and size, what is typed into Memo1 kept there, the system's
+# open-file dialog loading a file, the result line drawn into Label1 by a
+# press of «Подсчитать» after a letter in Edit1, the process ending with exit
+# code 0 when the window is closed with Alt+F4, and nothing of it left in the
+# registry.
 # The line's words are the window tests' to check: Qt's accessibility on
 # Windows is not on the X desktop's bus.
 set -u
@@ -145,7 +147,15 @@ for _ in $(seq 200); do
         wait "$pid"
         status=$?
         echo "exit code $status"
-        exit "$status"
+        [ "$status" = 0 ] || exit "$status"
+        # Nothing is kept: Qt's file dialog left its last folder and history
+        # under this key, for the next run.
+        if wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1; then
+            echo "the program left settings in the registry, under HKCU\Software\QtProject"
+            exit 1
+        fi
+        echo "nothing is left in the registry"
+        exit 0
     fi
     sleep 0.1
 done

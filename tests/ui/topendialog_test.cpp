@@ -21,6 +21,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <QtGui/qpa/qplatformdialoghelper.h>
+#endif
+
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <signal.h>
@@ -368,6 +372,27 @@ private slots:
         QCOMPARE(filters, QStringList());
     }
 
+    // Qt's default filter, all files, showed in the system's dialog as its
+    // one file type.
+    void theSystemsDialogHasOneFileNoFilterNoTitleAndNoFolderOfItsOwn()
+    {
+        const auto settings = systemOpenDialogSettings(QString());
+        QCOMPARE(settings->fileMode(), QFileDialogOptions::AnyFile);
+        QCOMPARE(settings->acceptMode(), QFileDialogOptions::AcceptOpen);
+        QVERIFY(settings->testOption(QFileDialogOptions::DontConfirmOverwrite));
+        QCOMPARE(settings->nameFilters(), QStringList());
+        QCOMPARE(settings->windowTitle(), QString());
+        QCOMPARE(settings->initialDirectory(), QUrl());
+        QCOMPARE(settings->initiallySelectedFiles(), QList<QUrl>());
+    }
+
+    void afterAChoiceTheSystemsDialogShowsTheFileInItsFolder()
+    {
+        const QString last = work_.filePath(QStringLiteral("inner/last.txt"));
+        const auto settings = systemOpenDialogSettings(last);
+        QCOMPARE(settings->initialDirectory(), QUrl::fromLocalFile(work_.filePath(QStringLiteral("inner"))));
+        QCOMPARE(settings->initiallySelectedFiles(), QList<QUrl>{QUrl::fromLocalFile(last)});
+    }
 #endif
 
     void secondExecuteStartsWithThePathConfirmedFirst()
