@@ -37,8 +37,14 @@ void TApplication::Initialize()
 
     // The interface is Russian whatever the system's language.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    if (qtTranslations_.load(QStringLiteral("qtbase_ru"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+#ifdef Q_OS_WIN
+    // A Windows machine has no shared folder of Qt's catalogues: the program
+    // carries Qt's Russian one inside it.
+    const QString catalogues = QStringLiteral(":/translations");
+#else
+    const QString catalogues = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+    if (qtTranslations_.load(QStringLiteral("qtbase_ru"), catalogues))
         QCoreApplication::installTranslator(&qtTranslations_);
 }
 

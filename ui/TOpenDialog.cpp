@@ -1,18 +1,20 @@
 #include "TOpenDialog.h"
 
-#include "open_file_dialog.h"
-
 #include <QApplication>
 #include <QFile>
-#include <QMargins>
-#include <QScreen>
-#include <QSettings>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
 #include <QDir>
+#else
+#include "open_file_dialog.h"
+
+#include <QMargins>
+#include <QScreen>
+#include <QSettings>
 #endif
 
+#ifndef Q_OS_WIN
 namespace {
 
 // Qt's file dialog reads its last folder, history, sidebar and layout from the
@@ -54,18 +56,22 @@ QMargins frameEstimate(QWidget* owner)
 }
 
 } // namespace
-
-QPoint openDialogPosition(const QRect& monitor, const QSize& dialogOuterSize)
-{
-    return {monitor.left() + (monitor.width() - dialogOuterSize.width()) / 2,
-            monitor.top() + (monitor.height() - dialogOuterSize.height()) / 3};
-}
+#endif
 
 TOpenDialog::TOpenDialog(QWidget* parent)
     : QObject(parent)
     , owner_(parent)
 {
+#ifndef Q_OS_WIN
     keepFileDialogAwayFromSharedSettings();
+#endif
+}
+
+#ifndef Q_OS_WIN
+QPoint openDialogPosition(const QRect& monitor, const QSize& dialogOuterSize)
+{
+    return {monitor.left() + (monitor.width() - dialogOuterSize.width()) / 2,
+            monitor.top() + (monitor.height() - dialogOuterSize.height()) / 3};
 }
 
 bool TOpenDialog::Execute()
@@ -86,6 +92,7 @@ bool TOpenDialog::Execute()
     fileName_ = chosen;
     return true;
 }
+#endif
 
 std::filesystem::path TOpenDialog::FileName() const
 {

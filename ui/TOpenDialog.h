@@ -1,21 +1,23 @@
 #pragma once
 
-#include "file_listing.h"
-
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
+#ifndef Q_OS_WIN
+#include "file_listing.h"
+#endif
+
 #include <filesystem>
 
 class QWidget;
 
-// The open-file dialog component: Qt's own file dialog with every file listed
-// by name and stat alone, one file at a time (a typed name need not exist),
-// the system's default title and the last confirmed path remembered for this
-// run only.
+// The open-file dialog component: one file at a time (a typed name need not
+// exist), no filter, the default title and the last confirmed path remembered
+// for this run only. On Windows it is the system's own dialog; elsewhere Qt's
+// own, with every file listed by name and stat alone.
 class TOpenDialog : public QObject {
     Q_OBJECT
 public:
@@ -31,11 +33,23 @@ public:
 private:
     QWidget* owner_;
     QString fileName_;
+#ifndef Q_OS_WIN
     FileTypesFromNames fileTypes_;
+#endif
 };
 
+#ifdef Q_OS_WIN
+#include <QSharedPointer>
+
+class QFileDialogOptions;
+
+// The settings the system's open-file dialog is shown with: `lastChosen`
+// (empty before the first choice) in the name box, in its folder.
+QSharedPointer<QFileDialogOptions> systemOpenDialogSettings(const QString& lastChosen);
+#else
 // Where the dialog's outer top-left corner goes on `monitor`: centred
 // horizontally, its top a third of the spare height below the monitor's top.
 // A dialog larger than the monitor gets a negative spare and starts above or
 // left of the monitor, as the integer arithmetic gives.
 QPoint openDialogPosition(const QRect& monitor, const QSize& dialogOuterSize);
+#endif

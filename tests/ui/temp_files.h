@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -17,14 +18,21 @@ public:
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
             qFatal("cannot write the fixture %s", qPrintable(path));
-        return std::filesystem::path(QFile::encodeName(path).toStdString());
+        return nativePath(path);
     }
 
-    std::filesystem::path missing(const QString& name) const
-    {
-        return std::filesystem::path(QFile::encodeName(dir_.filePath(name)).toStdString());
-    }
+    std::filesystem::path missing(const QString& name) const { return nativePath(dir_.filePath(name)); }
 
 private:
+    // On Windows the file system's names are UTF-16, with their own separators.
+    static std::filesystem::path nativePath(const QString& path)
+    {
+#ifdef Q_OS_WIN
+        return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
+        return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+    }
+
     QTemporaryDir dir_;
 };

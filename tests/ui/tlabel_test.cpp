@@ -41,7 +41,11 @@ private slots:
         TLabel label;
         const QFontMetrics metrics(label.font());
         QCOMPARE(label.sizeHint(), metrics.size(Qt::TextSingleLine, QStringLiteral(" ")));
+#ifndef Q_OS_WIN
+        // On Windows a line as Qt lays it out can be a pixel lower than the
+        // font's height (12 and 13 for the default font offscreen).
         QCOMPARE(label.sizeHint().height(), metrics.height());
+#endif
     }
 
     void captionMarkersAreTakenOut_data()

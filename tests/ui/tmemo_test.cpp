@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -350,9 +351,18 @@ private slots:
             memo_->Lines().LoadFromFile(missing);
             QFAIL("a missing file loaded");
         } catch (const charcount::LoadError& error) {
+#ifdef Q_OS_WIN
+            // The message is UTF-8; its reason is the system's text for the
+            // error, which Wine words otherwise than Windows.
+            const QString named = QStringLiteral("Cannot open file \"%1\". ")
+                                      .arg(QDir::toNativeSeparators(QString::fromStdWString(missing.native())));
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.startsWith(named) && message.size() > named.size(), qPrintable(message));
+#else
             QCOMPARE(QString::fromLocal8Bit(error.what()),
                      QStringLiteral("Cannot open file \"%1\". No such file or directory")
                          .arg(QString::fromLocal8Bit(missing.c_str())));
+#endif
         }
         QCOMPARE(asBytes(memo_->Text()), QByteArray("kept"));
         QVERIFY(QApplication::overrideCursor() == nullptr);

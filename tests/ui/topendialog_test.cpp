@@ -21,9 +21,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <QtGui/qpa/qplatformdialoghelper.h>
+#endif
+
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -88,6 +94,7 @@ void typeAndConfirm(QFileDialog* dialog, const QString& name)
     open->click();
 }
 
+#ifndef Q_OS_WIN
 // Presses Open as the user would, expecting the dialog to close.
 void pressOpenToClose(QFileDialog* dialog)
 {
@@ -178,6 +185,7 @@ void fileOf(const QString& path, const QByteArray& content, const QDateTime& mod
     if (modified.isValid())
         file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
+#endif
 
 void pressCancel(QFileDialog* dialog)
 {
@@ -191,11 +199,17 @@ void confirmAs(const QString& name)
     whenDialogShows([name](QFileDialog* dialog) { typeAndConfirm(dialog, name); });
 }
 
+// The path as the component gives it to the file system.
 std::filesystem::path nativePath(const QString& path)
 {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
+#ifndef Q_OS_WIN
 // Every file below `folder` with its content, to see that nothing changed.
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
@@ -228,6 +242,7 @@ struct SharedSettings {
 };
 
 SharedSettings* sharedSettings = nullptr;
+#endif
 
 } // namespace
 
@@ -248,6 +263,7 @@ private slots:
 
     void cleanup() { owner_.reset(); }
 
+#ifndef Q_OS_WIN
     // Qt's file dialog would start in the folder named by the shared settings
     // and write its history back there. This is the run's first dialog: later
     // ones start in the folder last visited in this run.
@@ -331,6 +347,54 @@ private slots:
         QCOMPARE(title, QFileDialog::tr("Open"));
     }
 
+#else
+    // Qt shows the system's own dialog in place of its file dialog where the
+    // platform has one (its own elsewhere, as offscreen, where this runs).
+    // The title is left to the system's dialog: Qt's own gives it none.
+    void dialogIsTheSystemsOwnForOneFileWithNoFilter()
+    {
+        QFileDialog::Options options;
+        QFileDialog::FileMode mode = QFileDialog::ExistingFile;
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
+        QStringList filters{QStringLiteral("unread")};
+        whenDialogShows([&](QFileDialog* dialog) {
+            options = dialog->options();
+            mode = dialog->fileMode();
+            acceptMode = dialog->acceptMode();
+            filters = dialog->nameFilters();
+            pressCancel(dialog);
+        });
+        QVERIFY(!dialog_->Execute());
+        QVERIFY(!options.testFlag(QFileDialog::DontUseNativeDialog));
+        QVERIFY(options.testFlag(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(mode, QFileDialog::AnyFile);
+        QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
+        QCOMPARE(filters, QStringList());
+    }
+
+    // Qt's default filter, all files, showed in the system's dialog as its
+    // one file type.
+    void theSystemsDialogHasOneFileNoFilterNoTitleAndNoFolderOfItsOwn()
+    {
+        const auto settings = systemOpenDialogSettings(QString());
+        QCOMPARE(settings->fileMode(), QFileDialogOptions::AnyFile);
+        QCOMPARE(settings->acceptMode(), QFileDialogOptions::AcceptOpen);
+        QVERIFY(settings->testOption(QFileDialogOptions::DontConfirmOverwrite));
+        QCOMPARE(settings->nameFilters(), QStringList());
+        QCOMPARE(settings->windowTitle(), QString());
+        QCOMPARE(settings->initialDirectory(), QUrl());
+        QCOMPARE(settings->initiallySelectedFiles(), QList<QUrl>());
+    }
+
+    void afterAChoiceTheSystemsDialogShowsTheFileInItsFolder()
+    {
+        const QString last = work_.filePath(QStringLiteral("inner/last.txt"));
+        const auto settings = systemOpenDialogSettings(last);
+        QCOMPARE(settings->initialDirectory(), QUrl::fromLocalFile(work_.filePath(QStringLiteral("inner"))));
+        QCOMPARE(settings->initiallySelectedFiles(), QList<QUrl>{QUrl::fromLocalFile(last)});
+    }
+#endif
+
     void secondExecuteStartsWithThePathConfirmedFirst()
     {
         const QString path = work_.filePath(QStringLiteral("first.txt"));
@@ -401,11 +465,17 @@ private slots:
         QVERIFY(QFile(work_.filePath(qname)).open(QIODevice::WriteOnly));
         confirmAs(qname);
         QVERIFY(dialog_->Execute());
+#ifdef Q_OS_WIN
+        // On Windows the name goes to the file system in UTF-16, with its separators.
+        const std::wstring expected = QDir::toNativeSeparators(work_.filePath(qname)).toStdWString();
+#else
         const std::string expected = QFile::encodeName(work_.path()).toStdString() + "/" + name.toStdString();
+#endif
         QCOMPARE(dialog_->FileName().native(), expected);
         QVERIFY(std::filesystem::exists(dialog_->FileName()));
     }
 
+#ifndef Q_OS_WIN
     // Listing a folder with a file whose read never ends (/proc/kmsg, read
     // as root) froze the dialog for good: Qt asked each file's content for
     // its type, on the GUI thread.
@@ -538,6 +608,7 @@ private slots:
         QCOMPARE(offered, name);
         QCOMPARE(dialog_->FileName(), nativePath(path));
     }
+#endif
 
 private:
     QTemporaryDir work_;
@@ -550,8 +621,10 @@ int main(int argc, char** argv)
     // An English system language, as Qt reads it at start: the dialog is
     // Russian whatever it is.
     qputenv("LC_ALL", "C.UTF-8");
+#ifndef Q_OS_WIN
     SharedSettings settings; // before anything in Qt reads the user's folders
     sharedSettings = &settings;
+#endif
     TApplication application(argc, argv);
     Application->Initialize();
     TOpenDialogTest test;

@@ -21,7 +21,9 @@
 #include <QTest>
 #include <QTimer>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 #include <memory>
 #include <optional>
@@ -61,7 +63,11 @@ int scaled(int value, int textHeight)
 
 QString nativeName(const std::filesystem::path& path)
 {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.native());
+#else
     return QFile::decodeName(QByteArray(path.c_str()));
+#endif
 }
 
 // Answers the open-file dialog with `path` as if typed and confirmed.
@@ -333,8 +339,16 @@ private slots:
             QCOMPARE(closer.boxes.size(), std::size_t{1});
             QCOMPARE(closer.boxes[0].caption, Application->Title());
             QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
+#ifdef Q_OS_WIN
+            // The reason is the system's text for the error, which Wine words
+            // otherwise than Windows; the box ends it with a period.
+            const QString named = QStringLiteral("Cannot open file \"%1\". ").arg(nativeName(missing));
+            const QString& text = closer.boxes[0].text;
+            QVERIFY2(text.startsWith(named) && text.size() > named.size() + 1 && text.endsWith(u'.'), qPrintable(text));
+#else
             QCOMPARE(closer.boxes[0].text, QStringLiteral("Cannot open file \"%1\". No such file or directory.")
                                                .arg(nativeName(missing)));
+#endif
         }
         QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray("kept"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -350,6 +364,8 @@ private slots:
         QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray("eee"));
     }
 
+    // The address space is limited with setrlimit, which Windows lacks.
+#ifndef Q_OS_WIN
     void memoryExhaustedWhileLoadingIsShownAndLeavesTheWindowAsItWas()
     {
         if (kAddressSanitizer)
@@ -400,6 +416,7 @@ private slots:
         QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(static_cast<int>(size / line.size() * 98), "x"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
+#endif
 
     void whenTheWindowIsSmallerThanItsControlsScrollBarsAppear()
     {
@@ -514,6 +531,7 @@ private slots:
     }
 
 private:
+#ifndef Q_OS_WIN
     static long long currentAddressSpace()
     {
         QFile status(QStringLiteral("/proc/self/status"));
@@ -525,6 +543,7 @@ private:
         }
         return 0;
     }
+#endif
 
     std::unique_ptr<TForm1> form_;
 };
