@@ -5,6 +5,9 @@
 #include "offered_text.h"
 #include "qt_text.h"
 
+#include "memo/shown_offsets.h"
+#include "memo/text_navigation.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -115,10 +118,7 @@ void MemoArea::changed(const Change& change)
 
 std::size_t MemoArea::settled(std::size_t offset) const
 {
-    offset = std::min(offset, document_.size());
-    if (offset > 0 && offset < document_.size() && document_.at(offset - 1) == '\r' && document_.at(offset) == '\n')
-        --offset;
-    return offset;
+    return charcount::memo::settled(document_, offset);
 }
 
 void MemoArea::checkKeptOffsets() const
@@ -559,29 +559,17 @@ std::pair<std::size_t, std::size_t> MemoArea::visualLineAround(std::size_t offse
 
 std::size_t MemoArea::shownLength() const
 {
-    return document_.size() - (document_.lineCount() - 1);
+    return charcount::memo::shownLength(document_);
 }
 
 std::size_t MemoArea::shownOffset(std::size_t offset) const
 {
-    offset = settled(offset);
-    return offset - document_.lineOf(offset);
+    return charcount::memo::shownOffset(document_, offset);
 }
 
 std::size_t MemoArea::documentOffset(std::size_t shown) const
 {
-    // The line holding it is the last whose start, in shown characters
-    // (its document start less one per earlier line break), is not past it.
-    std::size_t low = 0;
-    std::size_t high = document_.lineCount() - 1;
-    while (low < high) {
-        const std::size_t middle = low + (high - low + 1) / 2;
-        if (document_.lineStart(middle) - middle <= shown)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return std::min(document_.size(), shown + low);
+    return charcount::memo::documentOffset(document_, shown);
 }
 
 QString MemoArea::shownText(std::size_t from, std::size_t to) const

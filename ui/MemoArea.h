@@ -183,10 +183,6 @@ private:
     std::size_t characterAt(QPoint viewportPoint);
     std::size_t lineEndForCaret(std::size_t start);
 
-    std::size_t nextWord(std::size_t offset) const;
-    std::size_t previousWord(std::size_t offset) const;
-    std::pair<std::size_t, std::size_t> wordAround(std::size_t offset) const;
-    std::pair<std::size_t, std::size_t> lineAround(std::size_t offset) const;
     void selectByUnit(QPoint viewportPoint);
     void offerPrimarySelection();
     void keepPrimarySelection();

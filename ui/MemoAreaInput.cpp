@@ -4,7 +4,8 @@
 #include "offered_text.h"
 #include "qt_text.h"
 
-#include "core/cp1251.h"
+#include "memo/char_classes.h"
+#include "memo/text_navigation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,24 +25,12 @@
 #include <utility>
 
 using charcount::memo::EditKind;
+using charcount::memo::lineAround;
+using charcount::memo::nextWord;
+using charcount::memo::previousWord;
+using charcount::memo::wordAround;
 
 namespace {
-
-// What a word is made of, for Ctrl+arrows, Ctrl+Backspace/Delete and double
-// clicks: a run of letters, digits and underscores, or of other signs.
-enum class Kind { Space, Word, Sign, Break };
-
-Kind kindOf(char ch)
-{
-    if (ch == '\r' || ch == '\n')
-        return Kind::Break;
-    const QChar shown(charcount::cp1251::toUnicode(static_cast<unsigned char>(ch)));
-    if (shown.isSpace())
-        return Kind::Space;
-    if (shown.isLetterOrNumber() || shown == u'_')
-        return Kind::Word;
-    return Kind::Sign;
-}
 
 // Whether a key's text is to be typed, by Qt's own rule for its text fields:
 // printable characters, also with AltGr, but nothing typed with Ctrl.
@@ -83,75 +72,14 @@ constexpr std::size_t kSurroundingReach = 1024;
 
 // Words and lines -------------------------------------------------------
 
-std::size_t MemoArea::nextWord(std::size_t offset) const
-{
-    const std::size_t size = document_.size();
-    if (offset >= size)
-        return size;
-    const Kind kind = kindOf(document_.at(offset));
-    if (kind == Kind::Break)
-        return std::min(size, offset + 2);
-    if (kind != Kind::Space) {
-        while (offset < size && kindOf(document_.at(offset)) == kind)
-            ++offset;
-    }
-    while (offset < size && kindOf(document_.at(offset)) == Kind::Space)
-        ++offset;
-    return offset;
-}
-
-std::size_t MemoArea::previousWord(std::size_t offset) const
-{
-    const std::size_t from = offset;
-    while (offset > 0 && kindOf(document_.at(offset - 1)) == Kind::Space)
-        --offset;
-    if (offset == 0)
-        return 0;
-    const Kind kind = kindOf(document_.at(offset - 1));
-    if (kind == Kind::Break)
-        return offset < from ? offset : offset - std::min<std::size_t>(offset, 2);
-    while (offset > 0 && kindOf(document_.at(offset - 1)) == kind)
-        --offset;
-    return offset;
-}
-
-std::pair<std::size_t, std::size_t> MemoArea::wordAround(std::size_t offset) const
-{
-    const std::size_t size = document_.size();
-    if (size == 0)
-        return {0, 0};
-    // At the end of a word, the word before.
-    std::size_t at = offset;
-    if (at >= size || kindOf(document_.at(at)) == Kind::Break) {
-        if (at == 0 || kindOf(document_.at(at - 1)) == Kind::Break)
-            return {offset, offset};
-        --at;
-    }
-    const Kind kind = kindOf(document_.at(at));
-    std::size_t first = at;
-    while (first > 0 && kindOf(document_.at(first - 1)) == kind)
-        --first;
-    std::size_t last = at + 1;
-    while (last < size && kindOf(document_.at(last)) == kind)
-        ++last;
-    return {first, last};
-}
-
-std::pair<std::size_t, std::size_t> MemoArea::lineAround(std::size_t offset) const
-{
-    // The hard line with its line break.
-    const std::size_t line = document_.lineOf(offset);
-    const std::size_t end = line + 1 < document_.lineCount() ? document_.lineStart(line + 1) : document_.size();
-    return {document_.lineStart(line), end};
-}
-
 void MemoArea::selectByUnit(QPoint point)
 {
     if (unit_ == Unit::Character) {
         moveCaret(pointPlace(point), true);
         return;
     }
-    const auto [first, last] = unit_ == Unit::Word ? wordAround(characterAt(point)) : lineAround(pointOffset(point));
+    const auto [first, last] = unit_ == Unit::Word ? wordAround(document_, characterAt(point))
+                                                   : lineAround(document_, pointOffset(point));
     if (first < unitAnchor_.first)
         setSelection(unitAnchor_.second, first);
     else
@@ -166,7 +94,7 @@ std::size_t MemoArea::lineEndForCaret(std::size_t start)
     // start, shown at the end of this line.
     const std::size_t next = lines_->next(start);
     if (next != charcount::memo::VisualLines::npos && end == next && next > start
-        && kindOf(document_.at(next - 1)) == Kind::Space)
+        && charcount::memo::classOf(document_.at(next - 1)) == charcount::memo::CharClass::Space)
         return next - 1;
     return end;
 }
@@ -224,10 +152,10 @@ bool MemoArea::moveByKey(QKeyEvent* event)
             moveCaret(caret_ < size && document_.at(caret_) == '\r' ? caret_ + 2 : std::min(size, caret_ + 1), select);
         break;
     case Move::PreviousWord:
-        moveCaret(previousWord(caret_), select);
+        moveCaret(previousWord(document_, caret_), select);
         break;
     case Move::NextWord:
-        moveCaret(nextWord(caret_), select);
+        moveCaret(nextWord(document_, caret_), select);
         break;
     case Move::PreviousLine:
         if (line > 0)
@@ -285,12 +213,12 @@ bool MemoArea::editByKey(QKeyEvent* event)
         if (hasSelection())
             deleteSelection();
         else
-            edit(previousWord(caret_), caret_, {});
+            edit(previousWord(document_, caret_), caret_, {});
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
         if (hasSelection())
             deleteSelection();
         else
-            edit(caret_, nextWord(caret_), {});
+            edit(caret_, nextWord(document_, caret_), {});
     } else if (event->matches(QKeySequence::Delete)) {
         if (hasSelection())
             deleteSelection();
@@ -460,7 +388,7 @@ void MemoArea::mousePressEvent(QMouseEvent* event)
     selecting_ = true;
     if (tripleClick) {
         unit_ = Unit::Line;
-        unitAnchor_ = lineAround(offset);
+        unitAnchor_ = lineAround(document_, offset);
         setSelection(unitAnchor_.first, unitAnchor_.second);
         return;
     }
@@ -522,7 +450,7 @@ void MemoArea::mouseDoubleClickEvent(QMouseEvent* event)
     dragPending_ = false;
     selecting_ = true;
     unit_ = Unit::Word;
-    unitAnchor_ = wordAround(characterAt(point));
+    unitAnchor_ = wordAround(document_, characterAt(point));
     setSelection(unitAnchor_.first, unitAnchor_.second);
     sinceDoubleClick_.start();
     doubleClickPoint_ = point;

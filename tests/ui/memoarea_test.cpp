@@ -8,6 +8,9 @@
 #include "ui/offered_text.h"
 #include "ui/qt_text.h"
 
+#include "core/cp1251.h"
+#include "memo/char_classes.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -335,6 +338,22 @@ private slots:
         QCOMPARE(bytes(*area_), QByteArray("one  three"));
         QTest::keyClick(area_.get(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(bytes(*area_), QByteArray("one three"));
+    }
+
+    // Words are what Qt's text fields take them to be: letters, digits and
+    // underscores, by each code's character; spaces by QChar::isSpace.
+    void theWordClassesAreThoseOfQtsCharacters()
+    {
+        using charcount::memo::CharClass;
+        for (int code = 0; code < 256; ++code) {
+            const QChar shown(charcount::cp1251::toUnicode(static_cast<unsigned char>(code)));
+            const CharClass expected = code == '\r' || code == '\n'           ? CharClass::Break
+                                       : shown.isSpace()                        ? CharClass::Space
+                                       : shown.isLetterOrNumber() || shown == u'_' ? CharClass::Word
+                                                                                : CharClass::Sign;
+            QVERIFY2(charcount::memo::classOf(static_cast<char>(code)) == expected,
+                     qPrintable(QString::number(code, 16)));
+        }
     }
 
     void ctrlASelectsEverything()
