@@ -19,10 +19,14 @@
 // CR LF, with its line index and its undo history. No window code: the text
 // area draws and edits through this class.
 //
-// Not thread-safe. Listeners are told of changes while one is being made:
-// they may read the document but not change it (an edit, load, undo, redo or
-// step from inside a listener fails an assertion in debug builds and is
-// ignored otherwise), since the change under way still refers to its state.
+// Not thread-safe, even const: the const queries here and in the rest of
+// memo/ fill caches (the line breaks counted, the visual lines found), so
+// that nothing is counted or wrapped before it is asked for.
+//
+// Listeners are told of changes while one is being made: they may read the
+// document but not change it (an edit, load, undo, redo or step from inside
+// a listener fails an assertion in debug builds and is ignored otherwise),
+// since the change under way still refers to its state.
 namespace charcount::memo {
 
 // An edit or load refused because the text would grow past the capacity;

@@ -279,7 +279,7 @@ void MemoArea::selectAll()
     offerPrimarySelection();
 }
 
-std::size_t MemoArea::caretLine()
+std::size_t MemoArea::caretLine() const
 {
     const std::size_t line = lines_->startOf(caret_);
     const bool softBreak = line == caret_ && line > 0 && document_.at(line - 1) != '\n';
@@ -361,7 +361,7 @@ void MemoArea::focusOutEvent(QFocusEvent* event)
 
 // The view ----------------------------------------------------------------
 
-std::size_t MemoArea::lineAfter(std::size_t start, long lines)
+std::size_t MemoArea::lineAfter(std::size_t start, long lines) const
 {
     for (; lines > 0; --lines) {
         const std::size_t next = lines_->next(start);
@@ -430,7 +430,7 @@ void MemoArea::changeEvent(QEvent* event)
 
 // Geometry ----------------------------------------------------------------
 
-std::optional<int> MemoArea::lineTop(std::size_t start, int screens)
+std::optional<int> MemoArea::lineTop(std::size_t start, int screens) const
 {
     const int reach = screens * viewport()->height();
     std::size_t line = top_;
@@ -454,7 +454,7 @@ std::optional<int> MemoArea::lineTop(std::size_t start, int screens)
     return std::nullopt;
 }
 
-double MemoArea::caretX()
+double MemoArea::caretX() const
 {
     // Among spaces hanging past the right edge the caret stays at the edge,
     // where it can be seen.
@@ -473,7 +473,7 @@ QRect MemoArea::caretRect() const
     return caretRect_.isNull() ? QRect() : caretRect_.translated(viewport()->pos());
 }
 
-QRect MemoArea::characterRect(std::size_t offset)
+QRect MemoArea::characterRect(std::size_t offset) const
 {
     offset = std::min(offset, document_.size());
     const std::size_t line = lines_->startOf(offset);
@@ -488,7 +488,7 @@ QRect MemoArea::characterRect(std::size_t offset)
         .translated(viewport()->pos());
 }
 
-MemoArea::Place MemoArea::placeOnLine(std::size_t start, double x)
+MemoArea::Place MemoArea::placeOnLine(std::size_t start, double x) const
 {
     const std::size_t offset = lines_->offsetAt(start, x);
     // offsetAt() stops before the last character of a line that ends at a
@@ -503,7 +503,7 @@ MemoArea::Place MemoArea::placeOnLine(std::size_t start, double x)
     return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
 }
 
-std::size_t MemoArea::pointLine(QPoint point)
+std::size_t MemoArea::pointLine(QPoint point) const
 {
     // A point above or below the screen lands on the line as far above or
     // below it: dragging past an edge selects on. The margin above the
@@ -513,17 +513,17 @@ std::size_t MemoArea::pointLine(QPoint point)
     return lineAfter(top_, row);
 }
 
-MemoArea::Place MemoArea::pointPlace(QPoint point)
+MemoArea::Place MemoArea::pointPlace(QPoint point) const
 {
     return placeOnLine(pointLine(point), point.x() - kMargin);
 }
 
-std::size_t MemoArea::pointOffset(QPoint point)
+std::size_t MemoArea::pointOffset(QPoint point) const
 {
     return settled(lines_->offsetAt(pointLine(point), point.x() - kMargin));
 }
 
-std::size_t MemoArea::characterAt(QPoint point)
+std::size_t MemoArea::characterAt(QPoint point) const
 {
     const std::size_t line = pointLine(point);
     const double x = point.x() - kMargin;
@@ -533,7 +533,7 @@ std::size_t MemoArea::characterAt(QPoint point)
     return offset > line && x < lines_->xOf(line, offset) ? offset - 1 : settled(offset);
 }
 
-std::size_t MemoArea::offsetAt(QPoint point)
+std::size_t MemoArea::offsetAt(QPoint point) const
 {
     const QPoint inViewport = point - viewport()->pos();
     if (inViewport.y() < 0 || inViewport.y() >= viewport()->height())
@@ -548,7 +548,7 @@ std::size_t MemoArea::offsetAt(QPoint point)
     return settled(lines_->offsetAt(start, inViewport.x() - kMargin));
 }
 
-std::pair<std::size_t, std::size_t> MemoArea::visualLineAround(std::size_t offset)
+std::pair<std::size_t, std::size_t> MemoArea::visualLineAround(std::size_t offset) const
 {
     const std::size_t start = lines_->startOf(std::min(offset, document_.size()));
     const std::size_t next = lines_->next(start);

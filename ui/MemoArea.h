@@ -88,12 +88,12 @@ public:
     // null when it is not on screen; among spaces hanging past the right
     // edge it stands at the edge.
     static constexpr int PlacedScreens = 3;
-    QRect characterRect(std::size_t offset);
+    QRect characterRect(std::size_t offset) const;
     QRect caretRect() const;
-    std::size_t offsetAt(QPoint point);
+    std::size_t offsetAt(QPoint point) const;
     // The visual line holding `offset` (at a soft break, the line it
     // starts): its start and the next line's start, or the text's end.
-    std::pair<std::size_t, std::size_t> visualLineAround(std::size_t offset);
+    std::pair<std::size_t, std::size_t> visualLineAround(std::size_t offset) const;
     // The offset of the first line on screen.
     std::size_t topOffset() const { return top_; }
 
@@ -154,7 +154,7 @@ private:
     int fullLines() const;
 
     std::size_t settled(std::size_t offset) const;
-    std::size_t caretLine();
+    std::size_t caretLine() const;
     void moveCaret(std::size_t offset, bool select, bool keepGoal = false);
     void moveCaret(Place place, bool select, bool keepGoal = false);
     void caretChanged();
@@ -163,25 +163,25 @@ private:
     void ensureCaretVisible();
     void scrollLines(long lines);
     void clampTop();
-    std::size_t lineAfter(std::size_t start, long lines);
+    std::size_t lineAfter(std::size_t start, long lines) const;
     // The top of the visual line starting at `start`, in the viewport, when
     // it is on screen or at most `screens` screens above or below it.
-    std::optional<int> lineTop(std::size_t start, int screens);
-    double caretX();
+    std::optional<int> lineTop(std::size_t start, int screens) const;
+    double caretX() const;
     // Where a click at `x` on a line puts the caret: the nearest place
     // between characters, past the middle of a line's last character at a
     // soft break the line's end.
-    Place placeOnLine(std::size_t start, double x);
-    std::size_t pointLine(QPoint viewportPoint);
+    Place placeOnLine(std::size_t start, double x) const;
+    std::size_t pointLine(QPoint viewportPoint) const;
     // Where a click puts the caret; and the nearest place between
     // characters, where a drop goes in, as the drop's caret shows it.
-    Place pointPlace(QPoint viewportPoint);
-    std::size_t pointOffset(QPoint viewportPoint);
+    Place pointPlace(QPoint viewportPoint) const;
+    std::size_t pointOffset(QPoint viewportPoint) const;
     // The character whose box holds the point. Right of a line's last
     // character: that character where a soft break ends the line, the
     // line's end where a line break or the text's end does.
-    std::size_t characterAt(QPoint viewportPoint);
-    std::size_t lineEndForCaret(std::size_t start);
+    std::size_t characterAt(QPoint viewportPoint) const;
+    std::size_t lineEndForCaret(std::size_t start) const;
 
     void selectByUnit(QPoint viewportPoint);
     void offerPrimarySelection();

@@ -30,9 +30,14 @@ MemoAreaAccessible::MemoAreaAccessible(MemoArea* area)
 {
 }
 
-MemoArea* MemoAreaAccessible::area() const
+const MemoArea* MemoAreaAccessible::area() const
 {
-    return static_cast<MemoArea*>(widget());
+    return static_cast<const MemoArea*>(object());
+}
+
+MemoArea* MemoAreaAccessible::area()
+{
+    return static_cast<MemoArea*>(object());
 }
 
 void* MemoAreaAccessible::interface_cast(QAccessible::InterfaceType type)

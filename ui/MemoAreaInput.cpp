@@ -86,7 +86,7 @@ void MemoArea::selectByUnit(QPoint point)
         setSelection(unitAnchor_.first, std::max(last, unitAnchor_.second));
 }
 
-std::size_t MemoArea::lineEndForCaret(std::size_t start)
+std::size_t MemoArea::lineEndForCaret(std::size_t start) const
 {
     const std::size_t end = lines_->contentEnd(start);
     // At a soft break after a space the caret stays before that space; at
