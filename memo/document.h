@@ -44,6 +44,17 @@ struct Change {
     std::size_t inserted = 0;
 };
 
+// Where an offset kept across `change` goes: it moves with the text after the
+// change, and one inside what was removed goes to the change's position.
+inline std::size_t moved(std::size_t offset, const Change& change)
+{
+    if (offset <= change.position)
+        return offset;
+    if (offset >= change.position + change.removed)
+        return offset - change.removed + change.inserted;
+    return change.position;
+}
+
 // How an edit joins the undo history. Typing joins the step before it while
 // it goes on at the same place, and a new step starts at each new word, as
 // typing in a Qt text field does: a typed insertion right after what the

@@ -24,28 +24,21 @@
 
 using charcount::memo::Change;
 using charcount::memo::EditKind;
+using charcount::ui::ScreenLines;
 
 namespace {
 
-// The room between the frame and the text, as Qt's text areas leave it.
-constexpr int kMargin = 4;
 // Tab stops as far apart as in Qt's text areas.
 constexpr double kTabStop = 80;
 
-std::size_t moved(std::size_t offset, const Change& change)
-{
-    if (offset <= change.position)
-        return offset;
-    if (offset >= change.position + change.removed)
-        return offset - change.removed + change.inserted;
-    return change.position;
-}
+using charcount::memo::moved;
 
 } // namespace
 
 MemoArea::MemoArea(QWidget* parent, std::size_t capacity)
     : QAbstractScrollArea(parent)
     , document_(capacity)
+    , screen_(document_, *viewport())
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,38 +66,20 @@ void MemoArea::updateFont()
 {
     font_ = charcount::ui::drawingFont(font());
     const QFontMetrics metrics(font_);
-    lineHeight_ = std::max(1, metrics.height());
     ascent_ = metrics.ascent();
     widths_ = charcount::ui::charWidthsOf(font_, kTabStop);
     ownMarks_ = charcount::ui::ownMarksOf(font_);
-    if (lines_)
-        lines_->reset(widths_, textWidth());
-    else
-        lines_ = std::make_unique<charcount::memo::VisualLines>(document_, widths_, textWidth());
-    top_ = lines_->startOf(top_);
-    clampTop();
+    screen_.setFont(widths_, metrics.height());
     updateCaretRect();
     viewport()->update();
-}
-
-double MemoArea::textWidth() const
-{
-    // At least one character fits, so that every line holds one.
-    return std::max(1, viewport()->width() - 2 * kMargin);
-}
-
-int MemoArea::fullLines() const
-{
-    return std::max(1, (viewport()->height() - kMargin) / lineHeight_);
 }
 
 // The model -------------------------------------------------------------
 
 void MemoArea::changed(const Change& change)
 {
-    lines_->changed(change);
+    screen_.changed(change);
     affinity_ = Affinity::NextLine;
-    top_ = lines_->startOf(moved(top_, change));
     caret_ = settled(moved(caret_, change));
     anchor_ = settled(moved(anchor_, change));
     unitAnchor_ = {settled(moved(unitAnchor_.first, change)), settled(moved(unitAnchor_.second, change))};
@@ -128,7 +103,7 @@ void MemoArea::checkKeptOffsets() const
                                      dragged_.second, dropCaret_ == npos ? 0 : dropCaret_})
         assert(settled(offset) == offset && "a kept offset is outside the text or inside a line break");
     assert(unitAnchor_.first <= unitAnchor_.second && dragged_.first <= dragged_.second);
-    assert(lines_->startOf(top_) == top_ && "the view's top is not a line's start");
+    assert(screen_.lines().startOf(screen_.top()) == screen_.top() && "the view's top is not a line's start");
 #endif
 }
 
@@ -174,8 +149,7 @@ void MemoArea::load(charcount::Text text)
     if (!primary_.isNull())
         QApplication::clipboard()->clear(QClipboard::Selection);
     document_.load(std::move(text));
-    lines_->reset(widths_, textWidth());
-    top_ = 0;
+    screen_.restart();
     goalX_ = -1;
     anchor_ = caret_ = 0;
     affinity_ = Affinity::NextLine;
@@ -281,9 +255,9 @@ void MemoArea::selectAll()
 
 std::size_t MemoArea::caretLine() const
 {
-    const std::size_t line = lines_->startOf(caret_);
+    const std::size_t line = screen_.lines().startOf(caret_);
     const bool softBreak = line == caret_ && line > 0 && document_.at(line - 1) != '\n';
-    return affinity_ == Affinity::LineEnd && softBreak ? lines_->previous(line) : line;
+    return affinity_ == Affinity::LineEnd && softBreak ? screen_.lines().previous(line) : line;
 }
 
 void MemoArea::moveCaret(std::size_t offset, bool select, bool keepGoal)
@@ -300,7 +274,7 @@ void MemoArea::moveCaret(Place place, bool select, bool keepGoal)
 
     if (!keepGoal)
         goalX_ = -1;
-    ensureCaretVisible();
+    screen_.show(caretLine());
     caretChanged();
 }
 
@@ -341,7 +315,7 @@ void MemoArea::timerEvent(QTimerEvent* event)
     // being composed there): nothing is laid out.
     caretOn_ = !caretOn_;
     viewport()->update(preedit_.isEmpty() ? caretRect_
-                                          : QRect(0, caretRect_.top(), viewport()->width(), lineHeight_));
+                                          : QRect(0, caretRect_.top(), viewport()->width(), screen_.lineHeight()));
 }
 
 void MemoArea::focusInEvent(QFocusEvent* event)
@@ -361,63 +335,17 @@ void MemoArea::focusOutEvent(QFocusEvent* event)
 
 // The view ----------------------------------------------------------------
 
-std::size_t MemoArea::lineAfter(std::size_t start, long lines) const
-{
-    for (; lines > 0; --lines) {
-        const std::size_t next = lines_->next(start);
-        if (next == charcount::memo::VisualLines::npos)
-            break;
-        start = next;
-    }
-    for (; lines < 0 && start > 0; ++lines)
-        start = lines_->previous(start);
-    return start;
-}
-
 void MemoArea::scrollLines(long lines)
 {
-    top_ = lineAfter(top_, lines);
-    clampTop();
+    screen_.scroll(lines);
     updateCaretRect();
     viewport()->update();
-}
-
-void MemoArea::clampTop()
-{
-    // The view goes no further down than to show the last line at its bottom.
-    const int full = fullLines();
-    std::size_t line = top_;
-    int shown = 1;
-    for (; shown < full; ++shown) {
-        const std::size_t next = lines_->next(line);
-        if (next == charcount::memo::VisualLines::npos)
-            break;
-        line = next;
-    }
-    if (shown < full)
-        top_ = lineAfter(top_, shown - full);
-}
-
-void MemoArea::ensureCaretVisible()
-{
-    const std::size_t line = caretLine();
-    if (line <= top_) {
-        top_ = line;
-        return;
-    }
-    // The caret's line is on screen when the top is no more than a screen
-    // above it; found by going back from the caret, however far it went.
-    const std::size_t highestTop = lineAfter(line, 1 - fullLines());
-    if (top_ < highestTop)
-        top_ = highestTop;
 }
 
 void MemoArea::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    lines_->reset(widths_, textWidth());
-    top_ = lines_->startOf(top_);
-    clampTop();
+    screen_.resized();
     updateCaretRect();
 }
 
@@ -430,42 +358,9 @@ void MemoArea::changeEvent(QEvent* event)
 
 // Geometry ----------------------------------------------------------------
 
-std::optional<int> MemoArea::lineTop(std::size_t start, int screens) const
-{
-    const int reach = screens * viewport()->height();
-    std::size_t line = top_;
-    int y = kMargin;
-    if (start < top_) {
-        while (line > 0 && y - lineHeight_ >= kMargin - reach) {
-            line = lines_->previous(line);
-            y -= lineHeight_;
-            if (line <= start)
-                return line == start ? std::optional<int>(y) : std::nullopt;
-        }
-        return std::nullopt;
-    }
-    for (; y < viewport()->height() + reach; y += lineHeight_) {
-        if (line == start)
-            return y;
-        line = lines_->next(line);
-        if (line == charcount::memo::VisualLines::npos || line > start)
-            break;
-    }
-    return std::nullopt;
-}
-
-double MemoArea::caretX() const
-{
-    // Among spaces hanging past the right edge the caret stays at the edge,
-    // where it can be seen.
-    return kMargin + std::min(lines_->xOf(caretLine(), caret_), textWidth());
-}
-
 void MemoArea::updateCaretRect()
 {
-    caretRect_ = QRect();
-    if (const std::optional<int> y = lineTop(caretLine(), 0))
-        caretRect_ = QRect(static_cast<int>(caretX()), *y, 1, lineHeight_);
+    caretRect_ = screen_.caretRect(caretLine(), caret_);
 }
 
 QRect MemoArea::caretRect() const
@@ -475,83 +370,59 @@ QRect MemoArea::caretRect() const
 
 QRect MemoArea::characterRect(std::size_t offset) const
 {
-    offset = std::min(offset, document_.size());
-    const std::size_t line = lines_->startOf(offset);
-    const std::optional<int> y = lineTop(line, PlacedScreens);
-    if (!y)
-        return {};
-    const double x = lines_->xOf(line, offset);
-    const std::size_t end = lines_->contentEnd(line);
-    const double right = offset < end ? lines_->xOf(line, offset + 1) : x;
-    const int left = kMargin + static_cast<int>(x);
-    return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_)
-        .translated(viewport()->pos());
+    const QRect rect = screen_.characterRect(offset, PlacedScreens);
+    return rect.isNull() ? QRect() : rect.translated(viewport()->pos());
 }
 
 MemoArea::Place MemoArea::placeOnLine(std::size_t start, double x) const
 {
-    const std::size_t offset = lines_->offsetAt(start, x);
+    const charcount::memo::VisualLines& lines = screen_.lines();
+    const std::size_t offset = lines.offsetAt(start, x);
     // offsetAt() stops before the last character of a line that ends at a
     // soft break; past that character's middle the caret goes after it, at
     // the line's end. Spaces at a break stay after the caret, as End
     // leaves them.
-    const std::size_t next = lines_->next(start);
-    if (next == charcount::memo::VisualLines::npos || offset + 1 != next || lines_->contentEnd(start) != next
+    const std::size_t next = lines.next(start);
+    if (next == charcount::memo::VisualLines::npos || offset + 1 != next || lines.contentEnd(start) != next
         || document_.at(offset) == ' ')
         return {settled(offset)};
-    const double middle = (lines_->xOf(start, offset) + lines_->xOf(start, next)) / 2;
+    const double middle = (lines.xOf(start, offset) + lines.xOf(start, next)) / 2;
     return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
-}
-
-std::size_t MemoArea::pointLine(QPoint point) const
-{
-    // A point above or below the screen lands on the line as far above or
-    // below it: dragging past an edge selects on. The margin above the
-    // first line on screen is that line's.
-    const int y = point.y() < 0 ? point.y() - kMargin : std::max(0, point.y() - kMargin);
-    const long row = y >= 0 ? y / lineHeight_ : (y - lineHeight_ + 1) / lineHeight_;
-    return lineAfter(top_, row);
 }
 
 MemoArea::Place MemoArea::pointPlace(QPoint point) const
 {
-    return placeOnLine(pointLine(point), point.x() - kMargin);
+    return placeOnLine(screen_.lineAt(point.y()), ScreenLines::textX(point.x()));
 }
 
 std::size_t MemoArea::pointOffset(QPoint point) const
 {
-    return settled(lines_->offsetAt(pointLine(point), point.x() - kMargin));
+    return settled(screen_.lines().offsetAt(screen_.lineAt(point.y()), ScreenLines::textX(point.x())));
 }
 
 std::size_t MemoArea::characterAt(QPoint point) const
 {
-    const std::size_t line = pointLine(point);
-    const double x = point.x() - kMargin;
-    const std::size_t offset = lines_->offsetAt(line, x);
+    const std::size_t line = screen_.lineAt(point.y());
+    const double x = ScreenLines::textX(point.x());
+    const std::size_t offset = screen_.lines().offsetAt(line, x);
     // The nearest place is after the character when the point is on its
     // right half.
-    return offset > line && x < lines_->xOf(line, offset) ? offset - 1 : settled(offset);
+    return offset > line && x < screen_.lines().xOf(line, offset) ? offset - 1 : settled(offset);
 }
 
 std::size_t MemoArea::offsetAt(QPoint point) const
 {
     const QPoint inViewport = point - viewport()->pos();
-    if (inViewport.y() < 0 || inViewport.y() >= viewport()->height())
+    const std::size_t start = screen_.lineOnScreenAt(inViewport.y());
+    if (start == ScreenLines::npos)
         return npos;
-    const int row = std::max(0, inViewport.y() - kMargin) / lineHeight_;
-    std::size_t start = top_;
-    for (int i = 0; i < row; ++i) {
-        start = lines_->next(start);
-        if (start == charcount::memo::VisualLines::npos)
-            return npos;
-    }
-    return settled(lines_->offsetAt(start, inViewport.x() - kMargin));
+    return settled(screen_.lines().offsetAt(start, ScreenLines::textX(inViewport.x())));
 }
 
 std::pair<std::size_t, std::size_t> MemoArea::visualLineAround(std::size_t offset) const
 {
-    const std::size_t start = lines_->startOf(std::min(offset, document_.size()));
-    const std::size_t next = lines_->next(start);
+    const std::size_t start = screen_.lines().startOf(std::min(offset, document_.size()));
+    const std::size_t next = screen_.lines().next(start);
     return {start, next == charcount::memo::VisualLines::npos ? document_.size() : next};
 }
 
@@ -591,18 +462,13 @@ void MemoArea::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setFont(font_);
     const QRect area = event->rect();
-    std::size_t start = top_;
-    for (int y = kMargin; y < viewport()->height() && y < area.bottom() + 1; y += lineHeight_) {
-        if (y + lineHeight_ > area.top())
-            drawLine(painter, start, y);
-        start = lines_->next(start);
-        if (start == charcount::memo::VisualLines::npos)
-            break;
-    }
+    screen_.forEachLineIn(area.top(), area.bottom() + 1,
+                          [&](std::size_t start, int y) { drawLine(painter, start, y); });
+    const int lineHeight = screen_.lineHeight();
     if (!preedit_.isEmpty() && !caretRect_.isNull()) {
         // The text being composed, underlined, at the caret.
         const QFontMetricsF metrics(font_);
-        const double x = caretX();
+        const double x = screen_.caretX(caretLine(), caret_);
         QFont underlined = font_;
         underlined.setUnderline(true);
         painter.setFont(underlined);
@@ -611,34 +477,33 @@ void MemoArea::paintEvent(QPaintEvent* event)
         painter.setFont(font_);
         if (caretOn_) {
             const int at = static_cast<int>(x + metrics.horizontalAdvance(preedit_.left(preeditCursor_)));
-            painter.fillRect(QRect(at, caretRect_.top(), 1, lineHeight_), palette().text());
+            painter.fillRect(QRect(at, caretRect_.top(), 1, lineHeight), palette().text());
         }
     } else if (caretOn_ && !caretRect_.isNull()) {
         painter.fillRect(caretRect_, palette().text());
     }
     if (dropCaret_ != npos) {
-        const QRect drop = characterRect(dropCaret_).translated(-viewport()->pos());
+        const QRect drop = screen_.characterRect(dropCaret_, PlacedScreens);
         if (!drop.isNull())
-            painter.fillRect(QRect(drop.topLeft(), QSize(1, lineHeight_)), palette().text());
+            painter.fillRect(QRect(drop.topLeft(), QSize(1, lineHeight)), palette().text());
     }
 }
 
 void MemoArea::drawLine(QPainter& painter, std::size_t start, int y)
 {
-    const std::size_t end = lines_->contentEnd(start);
-    // Only what fits the width is drawn: a run of spaces at a soft break
-    // stays on its line however long it is.
-    const std::size_t last = lines_->endBefore(start, viewport()->width() - kMargin);
+    const charcount::memo::VisualLines& lines = screen_.lines();
+    const std::size_t end = lines.contentEnd(start);
+    const std::size_t last = screen_.drawnEnd(start);
     const std::size_t from = std::clamp(selectionStart(), start, end);
     const std::size_t to = std::clamp(selectionEnd(), start, end);
     const QPalette& colours = palette();
     if (hasSelection() && selectionStart() <= end && selectionEnd() > start) {
-        const int left = kMargin + static_cast<int>(lines_->xOf(start, from));
-        int right = kMargin + static_cast<int>(lines_->xOf(start, to));
+        const int left = static_cast<int>(ScreenLines::viewX(lines.xOf(start, from)));
+        int right = static_cast<int>(ScreenLines::viewX(lines.xOf(start, to)));
         // A selected line break shows as a space's width of selection.
         if (selectionEnd() > end && end < document_.size() && document_.at(end) == '\r')
             right += static_cast<int>(widths_.advance[' ']);
-        painter.fillRect(QRect(left, y, right - left, lineHeight_), colours.highlight());
+        painter.fillRect(QRect(left, y, right - left, screen_.lineHeight()), colours.highlight());
     }
     painter.setPen(colours.text().color());
     drawRun(painter, start, start, std::min(from, last), y);
@@ -673,8 +538,8 @@ void MemoArea::drawRun(QPainter& painter, std::size_t start, std::size_t from, s
             continue;
         drawPiece(painter, start, from + piece, std::string_view(text).substr(piece, at - piece), dx, y);
         if (ownMarks_[code])
-            charcount::ui::drawControlMark(painter, font_, kMargin + dx + lines_->xOf(start, from + at), y,
-                                           lineHeight_, code);
+            charcount::ui::drawControlMark(painter, font_, ScreenLines::viewX(dx + screen_.lines().xOf(start, from + at)),
+                                           y, screen_.lineHeight(), code);
         piece = at + 1;
     }
     drawPiece(painter, start, from + piece, std::string_view(text).substr(piece), dx, y);
@@ -685,6 +550,6 @@ void MemoArea::drawPiece(QPainter& painter, std::size_t start, std::size_t from,
 {
     if (text.empty())
         return;
-    const double x = kMargin + dx + lines_->xOf(start, from);
+    const double x = ScreenLines::viewX(dx + screen_.lines().xOf(start, from));
     painter.drawText(QPointF(x, y + ascent_), charcount::ui::glyphsOf(text));
 }

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "memo/document.h"
 #include "memo/visual_lines.h"
+#include "screen_lines.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -95,7 +96,7 @@ public:
     // starts): its start and the next line's start, or the text's end.
     std::pair<std::size_t, std::size_t> visualLineAround(std::size_t offset) const;
     // The offset of the first line on screen.
-    std::size_t topOffset() const { return top_; }
+    std::size_t topOffset() const { return screen_.top(); }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -150,8 +151,6 @@ private:
     bool editWith(std::size_t from, std::size_t to, const charcount::memo::TextSnapshot& text);
     void insertFromMime(const QMimeData* mime);
     void updateFont();
-    double textWidth() const;
-    int fullLines() const;
 
     std::size_t settled(std::size_t offset) const;
     std::size_t caretLine() const;
@@ -160,19 +159,11 @@ private:
     void caretChanged();
     void updateCaretRect();
     void restartBlink();
-    void ensureCaretVisible();
     void scrollLines(long lines);
-    void clampTop();
-    std::size_t lineAfter(std::size_t start, long lines) const;
-    // The top of the visual line starting at `start`, in the viewport, when
-    // it is on screen or at most `screens` screens above or below it.
-    std::optional<int> lineTop(std::size_t start, int screens) const;
-    double caretX() const;
     // Where a click at `x` on a line puts the caret: the nearest place
     // between characters, past the middle of a line's last character at a
     // soft break the line's end.
     Place placeOnLine(std::size_t start, double x) const;
-    std::size_t pointLine(QPoint viewportPoint) const;
     // Where a click puts the caret; and the nearest place between
     // characters, where a drop goes in, as the drop's caret shows it.
     Place pointPlace(QPoint viewportPoint) const;
@@ -201,14 +192,12 @@ private:
     charcount::memo::CharWidths widths_;
     // The characters drawn as a mark of our own, for want of a symbol.
     std::array<bool, 256> ownMarks_{};
-    std::unique_ptr<charcount::memo::VisualLines> lines_;
+    charcount::ui::ScreenLines screen_;
     QFont font_;
-    int lineHeight_ = 1;
     int ascent_ = 0;
 
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
-    std::size_t top_ = 0;
     // The x the caret keeps while Up, Down, PgUp and PgDn move it; negative
     // when it is the caret's own.
     double goalX_ = -1;

@@ -88,11 +88,11 @@ void MemoArea::selectByUnit(QPoint point)
 
 std::size_t MemoArea::lineEndForCaret(std::size_t start) const
 {
-    const std::size_t end = lines_->contentEnd(start);
+    const std::size_t end = screen_.lines().contentEnd(start);
     // At a soft break after a space the caret stays before that space; at
     // one inside a word it takes the break's own offset, the next line's
     // start, shown at the end of this line.
-    const std::size_t next = lines_->next(start);
+    const std::size_t next = screen_.lines().next(start);
     if (next != charcount::memo::VisualLines::npos && end == next && next > start
         && charcount::memo::classOf(document_.at(next - 1)) == charcount::memo::CharClass::Space)
         return next - 1;
@@ -134,7 +134,7 @@ bool MemoArea::moveByKey(QKeyEvent* event)
     const std::size_t line = caretLine();
     // Up, Down and the page keys keep the column the caret had.
     auto onLine = [&](std::size_t target) {
-        const double x = goalX_ >= 0 ? goalX_ : lines_->xOf(line, caret_);
+        const double x = goalX_ >= 0 ? goalX_ : screen_.lines().xOf(line, caret_);
         moveCaret(placeOnLine(target, x), select, true);
         goalX_ = x;
     };
@@ -159,10 +159,10 @@ bool MemoArea::moveByKey(QKeyEvent* event)
         break;
     case Move::PreviousLine:
         if (line > 0)
-            onLine(lines_->previous(line));
+            onLine(screen_.lines().previous(line));
         break;
     case Move::NextLine:
-        if (const std::size_t next = lines_->next(line); next != charcount::memo::VisualLines::npos)
+        if (const std::size_t next = screen_.lines().next(line); next != charcount::memo::VisualLines::npos)
             onLine(next);
         break;
     case Move::LineStart:
@@ -170,7 +170,7 @@ bool MemoArea::moveByKey(QKeyEvent* event)
         break;
     case Move::LineEnd: {
         const std::size_t end = lineEndForCaret(line);
-        moveCaret({end, end == lines_->next(line) ? Affinity::LineEnd : Affinity::NextLine}, select);
+        moveCaret({end, end == screen_.lines().next(line) ? Affinity::LineEnd : Affinity::NextLine}, select);
         break;
     }
     case Move::Start:
@@ -182,10 +182,9 @@ bool MemoArea::moveByKey(QKeyEvent* event)
     case Move::PreviousPage:
     case Move::NextPage: {
         // The view moves by a screen and the caret with it.
-        const long lines = binding->what == Move::NextPage ? fullLines() : -fullLines();
-        top_ = lineAfter(top_, lines);
-        clampTop();
-        onLine(lineAfter(line, lines));
+        const long lines = binding->what == Move::NextPage ? screen_.fullLines() : -screen_.fullLines();
+        screen_.scroll(lines);
+        onLine(screen_.lineAfter(line, lines));
         break;
     }
     }
@@ -313,7 +312,7 @@ QVariant MemoArea::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImHints:
         return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImCursorRectangle:
-        return caretRect().isNull() ? QRect(viewport()->pos(), QSize(1, lineHeight_)) : caretRect();
+        return caretRect().isNull() ? QRect(viewport()->pos(), QSize(1, screen_.lineHeight())) : caretRect();
     case Qt::ImFont:
         return font_;
     case Qt::ImSurroundingText:
