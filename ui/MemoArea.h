@@ -3,26 +3,20 @@
 #include "core/text.h"
 #include "memo/document.h"
 #include "memo/visual_lines.h"
+#include "MemoAreaController.h"
 #include "screen_lines.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QFont>
-#include <QMimeData>
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include <array>
 #include <cstddef>
-#include <memory>
-#include <optional>
 #include <string_view>
 #include <utility>
-
-class QMenu;
 
 // An editable multi-line text area of our own over a memo::Document: the
 // text stays Windows-1251 bytes, and only the lines on screen are laid out
@@ -34,6 +28,11 @@ class QMenu;
 // unless a name says "shown": shown offsets count each line break as one
 // "\n", as other programs and assistive technology see the text. The caret
 // never stands between the CR and the LF of a line break.
+//
+// The area is the view (painting, the caret's blink, scrolling) over the
+// text and the caret; what the user does to it (keys, input method, mouse,
+// drag and drop, context menu, clipboard) is MemoAreaController's, which the
+// area's events are forwarded to.
 class MemoArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -132,7 +131,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class Unit { Character, Word, Line };
+    friend class MemoAreaController;
+
     // The offset of a soft break both ends a visual line and starts the
     // next: which of the two a caret there stands at.
     enum class Affinity { NextLine, LineEnd };
@@ -149,7 +149,6 @@ private:
     bool edit(std::size_t from, std::size_t to, const charcount::Text& text,
               charcount::memo::EditKind kind = charcount::memo::EditKind::Other);
     bool editWith(std::size_t from, std::size_t to, const charcount::memo::TextSnapshot& text);
-    void insertFromMime(const QMimeData* mime);
     void updateFont();
 
     std::size_t settled(std::size_t offset) const;
@@ -173,16 +172,6 @@ private:
     // line's end where a line break or the text's end does.
     std::size_t characterAt(QPoint viewportPoint) const;
     std::size_t lineEndForCaret(std::size_t start) const;
-
-    void selectByUnit(QPoint viewportPoint);
-    void offerPrimarySelection();
-    void keepPrimarySelection();
-
-    bool moveByKey(QKeyEvent* event);
-    bool editByKey(QKeyEvent* event);
-    void startDrag();
-    void commitPreedit();
-    QMenu* createContextMenu();
 
     void drawLine(QPainter& painter, std::size_t start, int y);
     void drawRun(QPainter& painter, std::size_t start, std::size_t from, std::size_t to, int y);
@@ -209,28 +198,6 @@ private:
     bool caretOn_ = false;
     QBasicTimer blink_;
 
-    QString preedit_;
-    int preeditCursor_ = 0;
-
-    // The mouse: what a press selects by, the unit a double or triple click
-    // selected, and a press inside the selection that may start a drag.
-    // Every offset here, as the caret, the anchor and the top, moves with
-    // each change of the text.
-    Unit unit_ = Unit::Character;
-    std::pair<std::size_t, std::size_t> unitAnchor_{0, 0};
-    bool selecting_ = false;
-    // While a drag selects past the top or bottom, the view scrolls on
-    // without the mouse moving.
-    QBasicTimer autoScroll_;
-    QPoint selectPoint_;
-    bool dragPending_ = false;
-    QPoint pressPoint_;
-    QElapsedTimer sinceDoubleClick_;
-    QPoint doubleClickPoint_;
-    int wheelRemainder_ = 0;
-    std::size_t dropCaret_ = npos;
-    // The text being dragged out, while the drag goes on.
-    std::pair<std::size_t, std::size_t> dragged_{0, 0};
-    // The primary selection last offered, while the clipboard holds it.
-    QPointer<QMimeData> primary_;
+    // Declared last: it refers to all of the above.
+    MemoAreaController controller_{*this};
 };
