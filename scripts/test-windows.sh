@@ -44,7 +44,7 @@ for form in ui/*.ui; do
 done
 # The definitions charcount_ui's CMake gives it.
 app_id=$(sed -n 's/^set(CHARCOUNT_APP_ID \(.*\))$/\1/p' CMakeLists.txt)
-find ui app -name '*.cpp' -print0 | xargs -0 -n 1 -P "$(nproc)" \
+find ui memoarea app -name '*.cpp' -print0 | xargs -0 -n 1 -P "$(nproc)" \
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Wshadow \
     -DUNICODE -D_UNICODE -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB \
     -DCHARCOUNT_APP_ID="\"$app_id\"" -I. -Iui -I"$generated" -isystem "$qt_headers" -isystem "$qt_headers/QtCore" -isystem "$qt_headers/QtGui" \

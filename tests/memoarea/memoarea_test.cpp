@@ -3,10 +3,10 @@
 #include "test_main.h"
 #include "typing.h"
 
-#include "ui/MemoArea.h"
-#include "ui/memo_glyphs.h"
-#include "ui/offered_text.h"
-#include "ui/qt_text.h"
+#include "memoarea/MemoArea.h"
+#include "memoarea/memo_glyphs.h"
+#include "memoarea/offered_text.h"
+#include "memoarea/qt_text.h"
 
 #include "core/cp1251.h"
 #include "memo/char_classes.h"

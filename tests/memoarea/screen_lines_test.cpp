@@ -1,6 +1,6 @@
 #include "test_main.h"
 
-#include "ui/screen_lines.h"
+#include "memoarea/screen_lines.h"
 
 #include <QTest>
 #include <QWidget>
