@@ -1,10 +1,11 @@
 #pragma once
 
+#include "MemoAreaController.h"
+#include "screen_lines.h"
+
 #include "core/text.h"
 #include "memo/document.h"
 #include "memo/visual_lines.h"
-#include "MemoAreaController.h"
-#include "screen_lines.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -131,6 +132,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The controller edits, moves the caret and finds the place under the
+    // pointer through the helpers below, which keep the caret, the selection
+    // and the view in step with the text.
     friend class MemoAreaController;
 
     // The offset of a soft break both ends a visual line and starts the
