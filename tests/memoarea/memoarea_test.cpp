@@ -136,6 +136,38 @@ private slots:
         QCOMPARE(altSpy.count(), 1);
     }
 
+    // The edit keys of Qt's text fields (undo, the clipboard, select all)
+    // go to the area before a window's shortcut on the same key; other edit
+    // keys, such as Ctrl+Backspace, leave it to the shortcut.
+    void theClipboardUndoAndSelectAllKeysWinOverTheWindowsShortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("areaTakesIt");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << true;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << true;
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << true;
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << true;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << true;
+        QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << ctrl << false;
+    }
+    void theClipboardUndoAndSelectAllKeysWinOverTheWindowsShortcuts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, areaTakesIt);
+        QAction action(area_.get());
+        action.setShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))));
+        area_->addAction(&action);
+        QSignalSpy triggered(&action, &QAction::triggered);
+        QTest::keyClicks(area_.get(), QStringLiteral("one two"));
+        QTest::keyClick(area_.get(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(triggered.count(), areaTakesIt ? 0 : 1);
+        if (!areaTakesIt)
+            QCOMPARE(bytes(*area_), QByteArray("one two"));
+    }
+
     void backspaceAndDeleteRemoveALineBreakWhole()
     {
         area_->load(asText("ab\r\ncd"));
