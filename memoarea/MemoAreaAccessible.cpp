@@ -2,6 +2,8 @@
 
 #include "MemoArea.h"
 
+#include "memo/text_navigation.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -211,9 +213,8 @@ MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::Tex
         return storedItem(start, end);
     }
     case QAccessible::ParagraphBoundary: {
-        const std::size_t line = document.lineOf(toDocument(offset));
-        const std::size_t end = line + 1 < document.lineCount() ? document.lineStart(line + 1) : document.size();
-        return storedItem(document.lineStart(line), end);
+        const auto [start, end] = charcount::memo::lineAround(document, toDocument(offset));
+        return storedItem(start, end);
     }
     case QAccessible::NoBoundary:
         break;
