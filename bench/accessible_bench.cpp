@@ -12,8 +12,8 @@
 #include "text_files.h"
 
 #include "core/count.h"
-#include "ui/MemoArea.h"
-#include "ui/MemoAreaAccessibleEvents.h"
+#include "memoarea/MemoArea.h"
+#include "memoarea/MemoAreaAccessibleEvents.h"
 #include "ui/TApplication.h"
 
 #include <QAccessible>

@@ -12,10 +12,10 @@
 #include "text_shapes.h"
 #include "window_driver.h"
 
+#include "memoarea/qt_text.h"
 #include "ui/TApplication.h"
 #include "ui/TMemo.h"
 #include "ui/Unit1.h"
-#include "ui/qt_text.h"
 
 #include <QApplication>
 #include <QEventLoop>

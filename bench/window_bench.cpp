@@ -21,12 +21,12 @@
 #include "core/count.h"
 #include "core/load_text_file.h"
 #include "core/result_line.h"
+#include "memoarea/qt_text.h"
 #include "ui/TApplication.h"
 #include "ui/TEdit.h"
 #include "ui/TLabel.h"
 #include "ui/TMemo.h"
 #include "ui/Unit1.h"
-#include "ui/qt_text.h"
 
 #include <QApplication>
 #include <QImage>

@@ -19,10 +19,14 @@
 // CR LF, with its line index and its undo history. No window code: the text
 // area draws and edits through this class.
 //
-// Not thread-safe. Listeners are told of changes while one is being made:
-// they may read the document but not change it (an edit, load, undo, redo or
-// step from inside a listener fails an assertion in debug builds and is
-// ignored otherwise), since the change under way still refers to its state.
+// Not thread-safe, even const: the const queries here and in the rest of
+// memo/ fill caches (the line breaks counted, the visual lines found), so
+// that nothing is counted or wrapped before it is asked for.
+//
+// Listeners are told of changes while one is being made: they may read the
+// document but not change it (an edit, load, undo, redo or step from inside
+// a listener fails an assertion in debug builds and is ignored otherwise),
+// since the change under way still refers to its state.
 namespace charcount::memo {
 
 // An edit or load refused because the text would grow past the capacity;
@@ -39,6 +43,17 @@ struct Change {
     std::size_t removed = 0;
     std::size_t inserted = 0;
 };
+
+// Where an offset kept across `change` goes: it moves with the text after the
+// change, and one inside what was removed goes to the change's position.
+inline std::size_t moved(std::size_t offset, const Change& change)
+{
+    if (offset <= change.position)
+        return offset;
+    if (offset >= change.position + change.removed)
+        return offset - change.removed + change.inserted;
+    return change.position;
+}
 
 // How an edit joins the undo history. Typing joins the step before it while
 // it goes on at the same place, and a new step starts at each new word, as

@@ -71,7 +71,7 @@ std::size_t VisualLines::hardLineStartFrom(std::size_t offset) const
     return line + 1 < document_.lineCount() ? document_.lineStart(line + 1) : npos;
 }
 
-std::size_t VisualLines::extend(std::size_t run, std::size_t offset)
+std::size_t VisualLines::extend(std::size_t run, std::size_t offset) const
 {
     Run& starts = runs_[run];
     for (;;) {
@@ -106,7 +106,7 @@ bool VisualLines::breaksLine(std::size_t from, std::size_t to) const
     return false;
 }
 
-std::size_t VisualLines::startOf(std::size_t offset)
+std::size_t VisualLines::startOf(std::size_t offset) const
 {
     auto place = locate(offset);
     // A start kept shortly before the offset is on its hard line unless a
@@ -124,7 +124,7 @@ std::size_t VisualLines::startOf(std::size_t offset)
     return extend(place->run, offset);
 }
 
-std::size_t VisualLines::next(std::size_t start)
+std::size_t VisualLines::next(std::size_t start) const
 {
     if (!isKept(start))
         startOf(start);
@@ -140,7 +140,7 @@ std::size_t VisualLines::next(std::size_t start)
     return after->index + 1 < grown.size() ? grown[after->index + 1] : npos;
 }
 
-std::size_t VisualLines::previous(std::size_t start)
+std::size_t VisualLines::previous(std::size_t start) const
 {
     if (start == 0)
         return 0;
@@ -150,7 +150,7 @@ std::size_t VisualLines::previous(std::size_t start)
     return startOf(start - 1);
 }
 
-std::size_t VisualLines::contentEnd(std::size_t start)
+std::size_t VisualLines::contentEnd(std::size_t start) const
 {
     const std::size_t end = next(start);
     if (end == npos)
@@ -162,7 +162,7 @@ std::size_t VisualLines::contentEnd(std::size_t start)
                                                                                : beforeLineFeed;
 }
 
-double VisualLines::xOf(std::size_t start, std::size_t offset)
+double VisualLines::xOf(std::size_t start, std::size_t offset) const
 {
     // What hangs past the width (the spaces after a line's last word, however
     // many) stands at the right edge: the walk ends there.
@@ -173,7 +173,7 @@ double VisualLines::xOf(std::size_t start, std::size_t offset)
     return std::min(x, width_);
 }
 
-std::size_t VisualLines::offsetAt(std::size_t start, double x)
+std::size_t VisualLines::offsetAt(std::size_t start, double x) const
 {
     const std::size_t next = this->next(start);
     std::size_t end = contentEnd(start);
@@ -194,7 +194,7 @@ std::size_t VisualLines::offsetAt(std::size_t start, double x)
     return end;
 }
 
-std::size_t VisualLines::endBefore(std::size_t start, double x)
+std::size_t VisualLines::endBefore(std::size_t start, double x) const
 {
     const std::size_t end = contentEnd(start);
     std::size_t at = start;

@@ -31,7 +31,9 @@ struct CharWidths {
 // one character. Offsets of visual line starts are document offsets.
 //
 // What it finds is kept, so that going back over a long line (Ctrl+End and
-// then up) wraps it once. Call changed() after every change of the document.
+// then up) wraps it once: the const queries fill that cache, as the
+// document's line index is filled. Call changed() after every change of the
+// document.
 class VisualLines {
 public:
     VisualLines(const Document& document, const CharWidths& widths, double width);
@@ -47,15 +49,15 @@ public:
     // npos when it is the last. A text that ends with a line break ends
     // with an empty visual line starting at size().
     // REQUIRES: `start` is a visual line start.
-    std::size_t next(std::size_t start);
+    std::size_t next(std::size_t start) const;
     // The start of the visual line before; 0 for the first.
-    std::size_t previous(std::size_t start);
+    std::size_t previous(std::size_t start) const;
     // The start of the visual line that holds `offset`: at a soft break the
     // offset belongs to the line it starts.
-    std::size_t startOf(std::size_t offset);
+    std::size_t startOf(std::size_t offset) const;
     // Where the characters to draw of the line starting at `start` end:
     // before its CR LF, if it has one.
-    std::size_t contentEnd(std::size_t start);
+    std::size_t contentEnd(std::size_t start) const;
 
     // Horizontal place of `offset` on the line that starts at `start`,
     // from the line's left edge (an offset past contentEnd() counts as
@@ -65,11 +67,11 @@ public:
     // goes past contentEnd(), and on a line that ends at a soft break it
     // stops before the line's last character, since the offset of the break
     // belongs to the next line.
-    double xOf(std::size_t start, std::size_t offset);
-    std::size_t offsetAt(std::size_t start, double x);
+    double xOf(std::size_t start, std::size_t offset) const;
+    std::size_t offsetAt(std::size_t start, double x) const;
     // The end of the characters of that line that start left of `x`: what
     // is drawn of it when `x` is the right edge.
-    std::size_t endBefore(std::size_t start, double x);
+    std::size_t endBefore(std::size_t start, double x) const;
 
     // Keeps what is known outside the change and re-wraps from a line or two
     // before it, stopping at the first line start after it that matches one
@@ -91,7 +93,7 @@ private:
     bool isKept(std::size_t start) const;
     // Wraps on from the end of run `run` until a start past `offset` is kept
     // or the text ends; returns the start of the line holding `offset`.
-    std::size_t extend(std::size_t run, std::size_t offset);
+    std::size_t extend(std::size_t run, std::size_t offset) const;
     std::size_t hardLineStart(std::size_t offset) const;
     // Whether an LF stands in [from, to).
     bool breaksLine(std::size_t from, std::size_t to) const;
@@ -104,11 +106,11 @@ private:
     const Document& document_;
     CharWidths widths_;
     double width_;
-    LineWrapper wrapper_;
-    std::vector<Run> runs_;
+    mutable LineWrapper wrapper_;
+    mutable std::vector<Run> runs_;
     // The start of the text's last visual line once a wrap has reached the
     // end, so that asking what follows a long last line wraps it only once.
-    std::size_t last_ = npos;
+    mutable std::size_t last_ = npos;
 };
 
 } // namespace charcount::memo

@@ -1,6 +1,6 @@
 #include "TEdit.h"
 
-#include "qt_text.h"
+#include "memoarea/qt_text.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,6 +1,6 @@
 #include "TLabel.h"
 
-#include "qt_text.h"
+#include "memoarea/qt_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

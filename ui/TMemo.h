@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MemoArea.h"
+#include "memoarea/MemoArea.h"
 
 #include "core/count.h"
 #include "core/text.h"

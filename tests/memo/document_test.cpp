@@ -416,3 +416,20 @@ TEST(Snapshot, IsInsertedWithoutACopyIntoItsDocumentOrAnother)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Change, AKeptOffsetMovesWithTheTextAfterTheChange)
+{
+    // 3 characters at 10 gave way to 5.
+    const charcount::memo::Change change{10, 3, 5};
+    const std::pair<std::size_t, std::size_t> cases[] = {
+        {0, 0}, {10, 10}, // before the change, and at it
+        {11, 10}, {12, 10}, // inside what was removed: the change's position
+        {13, 15}, {20, 22}, // after it
+    };
+    for (const auto& [offset, expected] : cases)
+        EXPECT_EQ(charcount::memo::moved(offset, change), expected) << offset;
+}
+
+} // namespace

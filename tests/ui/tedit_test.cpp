@@ -1,8 +1,8 @@
 #include "test_main.h"
 #include "typing.h"
 
+#include "memoarea/qt_text.h"
 #include "ui/TEdit.h"
-#include "ui/qt_text.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "test_main.h"
 #include "typing.h"
 
+#include "memoarea/qt_text.h"
 #include "ui/TMemo.h"
-#include "ui/qt_text.h"
 
 #include "core/load_text_file.h"
 

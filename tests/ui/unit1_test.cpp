@@ -3,12 +3,12 @@
 #include "test_main.h"
 #include "typing.h"
 
+#include "memoarea/qt_text.h"
 #include "ui/TEdit.h"
 #include "ui/TLabel.h"
 #include "ui/TMemo.h"
 #include "ui/TOpenDialog.h"
 #include "ui/Unit1.h"
-#include "ui/qt_text.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

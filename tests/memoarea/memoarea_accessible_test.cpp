@@ -2,9 +2,9 @@
 #include "test_main.h"
 #include "typing.h"
 
-#include "ui/MemoArea.h"
-#include "ui/MemoAreaAccessible.h"
-#include "ui/MemoAreaAccessibleEvents.h"
+#include "memoarea/MemoArea.h"
+#include "memoarea/MemoAreaAccessible.h"
+#include "memoarea/MemoAreaAccessibleEvents.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,27 +1,23 @@
 #pragma once
 
+#include "MemoAreaController.h"
+#include "screen_lines.h"
+
 #include "core/text.h"
 #include "memo/document.h"
 #include "memo/visual_lines.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QFont>
-#include <QMimeData>
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include <array>
 #include <cstddef>
-#include <memory>
-#include <optional>
 #include <string_view>
 #include <utility>
-
-class QMenu;
 
 // An editable multi-line text area of our own over a memo::Document: the
 // text stays Windows-1251 bytes, and only the lines on screen are laid out
@@ -33,6 +29,11 @@ class QMenu;
 // unless a name says "shown": shown offsets count each line break as one
 // "\n", as other programs and assistive technology see the text. The caret
 // never stands between the CR and the LF of a line break.
+//
+// The area is the view (painting, the caret's blink, scrolling) over the
+// text and the caret; what the user does to it (keys, input method, mouse,
+// drag and drop, context menu, clipboard) is MemoAreaController's, which the
+// area's events are forwarded to.
 class MemoArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -88,14 +89,14 @@ public:
     // null when it is not on screen; among spaces hanging past the right
     // edge it stands at the edge.
     static constexpr int PlacedScreens = 3;
-    QRect characterRect(std::size_t offset);
+    QRect characterRect(std::size_t offset) const;
     QRect caretRect() const;
-    std::size_t offsetAt(QPoint point);
+    std::size_t offsetAt(QPoint point) const;
     // The visual line holding `offset` (at a soft break, the line it
     // starts): its start and the next line's start, or the text's end.
-    std::pair<std::size_t, std::size_t> visualLineAround(std::size_t offset);
+    std::pair<std::size_t, std::size_t> visualLineAround(std::size_t offset) const;
     // The offset of the first line on screen.
-    std::size_t topOffset() const { return top_; }
+    std::size_t topOffset() const { return screen_.top(); }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -131,7 +132,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class Unit { Character, Word, Line };
+    // The controller edits, moves the caret and finds the place under the
+    // pointer through the helpers below, which keep the caret, the selection
+    // and the view in step with the text.
+    friend class MemoAreaController;
+
     // The offset of a soft break both ends a visual line and starts the
     // next: which of the two a caret there stands at.
     enum class Affinity { NextLine, LineEnd };
@@ -148,54 +153,29 @@ private:
     bool edit(std::size_t from, std::size_t to, const charcount::Text& text,
               charcount::memo::EditKind kind = charcount::memo::EditKind::Other);
     bool editWith(std::size_t from, std::size_t to, const charcount::memo::TextSnapshot& text);
-    void insertFromMime(const QMimeData* mime);
     void updateFont();
-    double textWidth() const;
-    int fullLines() const;
 
     std::size_t settled(std::size_t offset) const;
-    std::size_t caretLine();
+    std::size_t caretLine() const;
     void moveCaret(std::size_t offset, bool select, bool keepGoal = false);
     void moveCaret(Place place, bool select, bool keepGoal = false);
     void caretChanged();
     void updateCaretRect();
     void restartBlink();
-    void ensureCaretVisible();
     void scrollLines(long lines);
-    void clampTop();
-    std::size_t lineAfter(std::size_t start, long lines);
-    // The top of the visual line starting at `start`, in the viewport, when
-    // it is on screen or at most `screens` screens above or below it.
-    std::optional<int> lineTop(std::size_t start, int screens);
-    double caretX();
     // Where a click at `x` on a line puts the caret: the nearest place
     // between characters, past the middle of a line's last character at a
     // soft break the line's end.
-    Place placeOnLine(std::size_t start, double x);
-    std::size_t pointLine(QPoint viewportPoint);
+    Place placeOnLine(std::size_t start, double x) const;
     // Where a click puts the caret; and the nearest place between
     // characters, where a drop goes in, as the drop's caret shows it.
-    Place pointPlace(QPoint viewportPoint);
-    std::size_t pointOffset(QPoint viewportPoint);
+    Place pointPlace(QPoint viewportPoint) const;
+    std::size_t pointOffset(QPoint viewportPoint) const;
     // The character whose box holds the point. Right of a line's last
     // character: that character where a soft break ends the line, the
     // line's end where a line break or the text's end does.
-    std::size_t characterAt(QPoint viewportPoint);
-    std::size_t lineEndForCaret(std::size_t start);
-
-    std::size_t nextWord(std::size_t offset) const;
-    std::size_t previousWord(std::size_t offset) const;
-    std::pair<std::size_t, std::size_t> wordAround(std::size_t offset) const;
-    std::pair<std::size_t, std::size_t> lineAround(std::size_t offset) const;
-    void selectByUnit(QPoint viewportPoint);
-    void offerPrimarySelection();
-    void keepPrimarySelection();
-
-    bool moveByKey(QKeyEvent* event);
-    bool editByKey(QKeyEvent* event);
-    void startDrag();
-    void commitPreedit();
-    QMenu* createContextMenu();
+    std::size_t characterAt(QPoint viewportPoint) const;
+    std::size_t lineEndForCaret(std::size_t start) const;
 
     void drawLine(QPainter& painter, std::size_t start, int y);
     void drawRun(QPainter& painter, std::size_t start, std::size_t from, std::size_t to, int y);
@@ -205,14 +185,12 @@ private:
     charcount::memo::CharWidths widths_;
     // The characters drawn as a mark of our own, for want of a symbol.
     std::array<bool, 256> ownMarks_{};
-    std::unique_ptr<charcount::memo::VisualLines> lines_;
+    charcount::ui::ScreenLines screen_;
     QFont font_;
-    int lineHeight_ = 1;
     int ascent_ = 0;
 
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
-    std::size_t top_ = 0;
     // The x the caret keeps while Up, Down, PgUp and PgDn move it; negative
     // when it is the caret's own.
     double goalX_ = -1;
@@ -224,28 +202,6 @@ private:
     bool caretOn_ = false;
     QBasicTimer blink_;
 
-    QString preedit_;
-    int preeditCursor_ = 0;
-
-    // The mouse: what a press selects by, the unit a double or triple click
-    // selected, and a press inside the selection that may start a drag.
-    // Every offset here, as the caret, the anchor and the top, moves with
-    // each change of the text.
-    Unit unit_ = Unit::Character;
-    std::pair<std::size_t, std::size_t> unitAnchor_{0, 0};
-    bool selecting_ = false;
-    // While a drag selects past the top or bottom, the view scrolls on
-    // without the mouse moving.
-    QBasicTimer autoScroll_;
-    QPoint selectPoint_;
-    bool dragPending_ = false;
-    QPoint pressPoint_;
-    QElapsedTimer sinceDoubleClick_;
-    QPoint doubleClickPoint_;
-    int wheelRemainder_ = 0;
-    std::size_t dropCaret_ = npos;
-    // The text being dragged out, while the drag goes on.
-    std::pair<std::size_t, std::size_t> dragged_{0, 0};
-    // The primary selection last offered, while the clipboard holds it.
-    QPointer<QMimeData> primary_;
+    // Declared last: it refers to all of the above.
+    MemoAreaController controller_{*this};
 };

@@ -11,8 +11,8 @@
 #include "test_main.h"
 #include "typing.h"
 
-#include "ui/MemoArea.h"
-#include "ui/qt_text.h"
+#include "memoarea/MemoArea.h"
+#include "memoarea/qt_text.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,8 +4,8 @@
 // (with_accessibility_bus.sh); skipped elsewhere.
 #include "test_main.h"
 
-#include "ui/MemoArea.h"
-#include "ui/MemoAreaAccessibleEvents.h"
+#include "memoarea/MemoArea.h"
+#include "memoarea/MemoAreaAccessibleEvents.h"
 
 #include <QAccessible>
 #include <QDBusConnection>

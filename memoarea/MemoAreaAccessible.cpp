@@ -2,6 +2,8 @@
 
 #include "MemoArea.h"
 
+#include "memo/text_navigation.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -30,9 +32,14 @@ MemoAreaAccessible::MemoAreaAccessible(MemoArea* area)
 {
 }
 
-MemoArea* MemoAreaAccessible::area() const
+const MemoArea* MemoAreaAccessible::area() const
 {
-    return static_cast<MemoArea*>(widget());
+    return static_cast<const MemoArea*>(object());
+}
+
+MemoArea* MemoAreaAccessible::area()
+{
+    return static_cast<MemoArea*>(object());
 }
 
 void* MemoAreaAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -206,9 +213,8 @@ MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::Tex
         return storedItem(start, end);
     }
     case QAccessible::ParagraphBoundary: {
-        const std::size_t line = document.lineOf(toDocument(offset));
-        const std::size_t end = line + 1 < document.lineCount() ? document.lineStart(line + 1) : document.size();
-        return storedItem(document.lineStart(line), end);
+        const auto [start, end] = charcount::memo::lineAround(document, toDocument(offset));
+        return storedItem(start, end);
     }
     case QAccessible::NoBoundary:
         break;

@@ -78,7 +78,9 @@ private:
         QString text;
     };
 
-    MemoArea* area() const;
+    // The area read by the const questions, and edited by the others.
+    const MemoArea* area() const;
+    MemoArea* area();
     std::size_t toDocument(int shown) const;
     int toShown(std::size_t offset) const;
     // The item of `type` that holds `offset`; an empty one at the text's end.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/MemoArea.h"
+#include "memoarea/MemoArea.h"
 
 #include "core/text.h"
 

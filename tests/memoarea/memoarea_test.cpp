@@ -3,10 +3,13 @@
 #include "test_main.h"
 #include "typing.h"
 
-#include "ui/MemoArea.h"
-#include "ui/memo_glyphs.h"
-#include "ui/offered_text.h"
-#include "ui/qt_text.h"
+#include "memoarea/MemoArea.h"
+#include "memoarea/memo_glyphs.h"
+#include "memoarea/offered_text.h"
+#include "memoarea/qt_text.h"
+
+#include "core/cp1251.h"
+#include "memo/char_classes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,6 +134,38 @@ private slots:
         QCOMPARE(bytes(*area_), QByteArray("k"));
         QCOMPARE(plainSpy.count(), 0);
         QCOMPARE(altSpy.count(), 1);
+    }
+
+    // The edit keys of Qt's text fields (undo, the clipboard, select all)
+    // go to the area before a window's shortcut on the same key; other edit
+    // keys, such as Ctrl+Backspace, leave it to the shortcut.
+    void theClipboardUndoAndSelectAllKeysWinOverTheWindowsShortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("areaTakesIt");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << true;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << true;
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << true;
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << true;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << true;
+        QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << ctrl << false;
+    }
+    void theClipboardUndoAndSelectAllKeysWinOverTheWindowsShortcuts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, areaTakesIt);
+        QAction action(area_.get());
+        action.setShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))));
+        area_->addAction(&action);
+        QSignalSpy triggered(&action, &QAction::triggered);
+        QTest::keyClicks(area_.get(), QStringLiteral("one two"));
+        QTest::keyClick(area_.get(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(triggered.count(), areaTakesIt ? 0 : 1);
+        if (!areaTakesIt)
+            QCOMPARE(bytes(*area_), QByteArray("one two"));
     }
 
     void backspaceAndDeleteRemoveALineBreakWhole()
@@ -335,6 +370,22 @@ private slots:
         QCOMPARE(bytes(*area_), QByteArray("one  three"));
         QTest::keyClick(area_.get(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(bytes(*area_), QByteArray("one three"));
+    }
+
+    // Words are what Qt's text fields take them to be: letters, digits and
+    // underscores, by each code's character; spaces by QChar::isSpace.
+    void theWordClassesAreThoseOfQtsCharacters()
+    {
+        using charcount::memo::CharClass;
+        for (int code = 0; code < 256; ++code) {
+            const QChar shown(charcount::cp1251::toUnicode(static_cast<unsigned char>(code)));
+            const CharClass expected = code == '\r' || code == '\n'           ? CharClass::Break
+                                       : shown.isSpace()                        ? CharClass::Space
+                                       : shown.isLetterOrNumber() || shown == u'_' ? CharClass::Word
+                                                                                : CharClass::Sign;
+            QVERIFY2(charcount::memo::classOf(static_cast<char>(code)) == expected,
+                     qPrintable(QString::number(code, 16)));
+        }
     }
 
     void ctrlASelectsEverything()

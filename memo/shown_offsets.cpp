@@ -1,0 +1,36 @@
+#include "shown_offsets.h"
+
+#include "text_navigation.h"
+
+#include <algorithm>
+
+namespace charcount::memo {
+
+std::size_t shownLength(const Document& document)
+{
+    return document.size() - (document.lineCount() - 1);
+}
+
+std::size_t shownOffset(const Document& document, std::size_t offset)
+{
+    offset = settled(document, offset);
+    return offset - document.lineOf(offset);
+}
+
+std::size_t documentOffset(const Document& document, std::size_t shown)
+{
+    // The line holding it is the last whose start, in shown characters
+    // (its document start less one per earlier line break), is not past it.
+    std::size_t low = 0;
+    std::size_t high = document.lineCount() - 1;
+    while (low < high) {
+        const std::size_t middle = low + (high - low + 1) / 2;
+        if (document.lineStart(middle) - middle <= shown)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return std::min(document.size(), shown + low);
+}
+
+} // namespace charcount::memo

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "memo/document.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+class MemoArea;
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QInputMethodEvent;
+class QKeyEvent;
+class QMenu;
+class QMimeData;
+class QMouseEvent;
+class QWheelEvent;
+
+// What the user does to a MemoArea: keys (a table from key to move and one
+// from key to edit), the input method, the mouse, drag and drop, the context
+// menu and the clipboard. The area forwards its events here and keeps the
+// text, the caret and the view; this changes them through the area, as
+// typing, a click or a paste does. Each handler returns whether it took the
+// event.
+class MemoAreaController : public QObject {
+    Q_OBJECT
+public:
+    explicit MemoAreaController(MemoArea& area);
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Moves the offsets kept here with a change of the text.
+    void changed(const charcount::memo::Change& change);
+    // Every offset kept here lies in the text, never between CR and LF
+    // (checked in debug builds).
+    void checkKeptOffsets() const;
+
+    bool keyPress(QKeyEvent* event);
+    // Whether the area takes the key before the window's shortcuts.
+    bool overridesShortcut(const QKeyEvent* event) const;
+    void inputMethod(QInputMethodEvent* event);
+    // Nothing for a query the area's base class answers.
+    std::optional<QVariant> inputMethodQuery(Qt::InputMethodQuery query) const;
+    // The text an input method is composing, shown at the caret; and the
+    // place of its own cursor in it.
+    const QString& preedit() const { return preedit_; }
+    int preeditCursor() const { return preeditCursor_; }
+
+    void mousePress(QMouseEvent* event);
+    void mouseMove(QMouseEvent* event);
+    void mouseRelease(QMouseEvent* event);
+    void mouseDoubleClick(QMouseEvent* event);
+    void wheel(QWheelEvent* event);
+    void contextMenu(QContextMenuEvent* event);
+    void dragEnter(QDragEnterEvent* event);
+    void dragMove(QDragMoveEvent* event);
+    void dragLeave();
+    void drop(QDropEvent* event);
+    // Where dragged text would go in, shown as a caret; npos when nowhere.
+    std::size_t dropCaret() const { return dropCaret_; }
+
+    void copy() const;
+    void paste();
+    void offerPrimarySelection();
+    // The primary selection offered so far keeps its characters as they
+    // were, whatever changes the text.
+    void keepPrimarySelection();
+    // Gives up the primary selection, so that a text being replaced is not
+    // kept alive for it.
+    void dropPrimarySelection();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    enum class Unit { Character, Word, Line };
+
+    bool moveByKey(QKeyEvent* event);
+    bool editByKey(QKeyEvent* event);
+    void commitPreedit();
+    void selectByUnit(QPoint viewportPoint);
+    void startDrag();
+    void insertFromMime(const QMimeData* mime);
+    QMenu* createContextMenu();
+
+    MemoArea& area_;
+    const charcount::memo::Document& document_;
+
+    QString preedit_;
+    int preeditCursor_ = 0;
+
+    // The mouse: what a press selects by, the unit a double or triple click
+    // selected, and a press inside the selection that may start a drag.
+    // Every offset here, as the area's caret, anchor and top, moves with
+    // each change of the text.
+    Unit unit_ = Unit::Character;
+    std::pair<std::size_t, std::size_t> unitAnchor_{0, 0};
+    bool selecting_ = false;
+    // While a drag selects past the top or bottom, the view scrolls on
+    // without the mouse moving.
+    QBasicTimer autoScroll_;
+    QPoint selectPoint_;
+    bool dragPending_ = false;
+    QPoint pressPoint_;
+    QElapsedTimer sinceDoubleClick_;
+    QPoint doubleClickPoint_;
+    int wheelRemainder_ = 0;
+    std::size_t dropCaret_ = npos;
+    // The text being dragged out, while the drag goes on.
+    std::pair<std::size_t, std::size_t> dragged_{0, 0};
+    // The primary selection last offered, while the clipboard holds it.
+    QPointer<QMimeData> primary_;
+};

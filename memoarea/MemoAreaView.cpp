@@ -1,0 +1,279 @@
+// The text area's view: its font, the caret's blink, scrolling, where lines
+// and characters are on screen, and painting.
+#include "MemoArea.h"
+
+#include "memo_glyphs.h"
+
+#include "memo/char_classes.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleHints>
+
+#include <algorithm>
+
+using charcount::ui::ScreenLines;
+
+namespace {
+
+// Tab stops as far apart as in Qt's text areas.
+constexpr double kTabStop = 80;
+
+} // namespace
+
+void MemoArea::updateFont()
+{
+    font_ = charcount::ui::drawingFont(font());
+    const QFontMetrics metrics(font_);
+    ascent_ = metrics.ascent();
+    widths_ = charcount::ui::charWidthsOf(font_, kTabStop);
+    ownMarks_ = charcount::ui::ownMarksOf(font_);
+    screen_.setFont(widths_, metrics.height());
+    updateCaretRect();
+    viewport()->update();
+}
+
+void MemoArea::restartBlink()
+{
+    caretOn_ = hasFocus();
+    // Half the flash time on, half off; a flash time of 0 keeps it on.
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash >= 2)
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
+}
+
+void MemoArea::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != blink_.timerId())
+        return QAbstractScrollArea::timerEvent(event);
+    // Only the caret's rectangle is painted again (its line while text is
+    // being composed there): nothing is laid out.
+    caretOn_ = !caretOn_;
+    viewport()->update(controller_.preedit().isEmpty() ? caretRect_
+                                          : QRect(0, caretRect_.top(), viewport()->width(), screen_.lineHeight()));
+}
+
+void MemoArea::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void MemoArea::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    caretOn_ = false;
+    viewport()->update();
+}
+
+// The view ----------------------------------------------------------------
+
+void MemoArea::scrollLines(long lines)
+{
+    screen_.scroll(lines);
+    updateCaretRect();
+    viewport()->update();
+}
+
+void MemoArea::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    screen_.resized();
+    updateCaretRect();
+}
+
+void MemoArea::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateFont();
+}
+
+// Geometry ----------------------------------------------------------------
+
+void MemoArea::updateCaretRect()
+{
+    caretRect_ = screen_.caretRect(caretLine(), caret_);
+}
+
+QRect MemoArea::caretRect() const
+{
+    return caretRect_.isNull() ? QRect() : caretRect_.translated(viewport()->pos());
+}
+
+QRect MemoArea::characterRect(std::size_t offset) const
+{
+    const QRect rect = screen_.characterRect(offset, PlacedScreens);
+    return rect.isNull() ? QRect() : rect.translated(viewport()->pos());
+}
+
+MemoArea::Place MemoArea::placeOnLine(std::size_t start, double x) const
+{
+    const charcount::memo::VisualLines& lines = screen_.lines();
+    const std::size_t offset = lines.offsetAt(start, x);
+    // offsetAt() stops before the last character of a line that ends at a
+    // soft break; past that character's middle the caret goes after it, at
+    // the line's end. Spaces at a break stay after the caret, as End
+    // leaves them.
+    const std::size_t next = lines.next(start);
+    if (next == charcount::memo::VisualLines::npos || offset + 1 != next || lines.contentEnd(start) != next
+        || document_.at(offset) == ' ')
+        return {settled(offset)};
+    const double middle = (lines.xOf(start, offset) + lines.xOf(start, next)) / 2;
+    return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
+}
+
+MemoArea::Place MemoArea::pointPlace(QPoint point) const
+{
+    return placeOnLine(screen_.lineAt(point.y()), ScreenLines::textX(point.x()));
+}
+
+std::size_t MemoArea::pointOffset(QPoint point) const
+{
+    return settled(screen_.lines().offsetAt(screen_.lineAt(point.y()), ScreenLines::textX(point.x())));
+}
+
+std::size_t MemoArea::characterAt(QPoint point) const
+{
+    const std::size_t line = screen_.lineAt(point.y());
+    const double x = ScreenLines::textX(point.x());
+    const std::size_t offset = screen_.lines().offsetAt(line, x);
+    // The nearest place is after the character when the point is on its
+    // right half.
+    return offset > line && x < screen_.lines().xOf(line, offset) ? offset - 1 : settled(offset);
+}
+
+std::size_t MemoArea::lineEndForCaret(std::size_t start) const
+{
+    const std::size_t end = screen_.lines().contentEnd(start);
+    // At a soft break after a space the caret stays before that space; at
+    // one inside a word it takes the break's own offset, the next line's
+    // start, shown at the end of this line.
+    const std::size_t next = screen_.lines().next(start);
+    if (next != charcount::memo::VisualLines::npos && end == next && next > start
+        && charcount::memo::classOf(document_.at(next - 1)) == charcount::memo::CharClass::Space)
+        return next - 1;
+    return end;
+}
+
+std::size_t MemoArea::offsetAt(QPoint point) const
+{
+    const QPoint inViewport = point - viewport()->pos();
+    const std::size_t start = screen_.lineOnScreenAt(inViewport.y());
+    if (start == ScreenLines::npos)
+        return npos;
+    return settled(screen_.lines().offsetAt(start, ScreenLines::textX(inViewport.x())));
+}
+
+std::pair<std::size_t, std::size_t> MemoArea::visualLineAround(std::size_t offset) const
+{
+    const std::size_t start = screen_.lines().startOf(std::min(offset, document_.size()));
+    const std::size_t next = screen_.lines().next(start);
+    return {start, next == charcount::memo::VisualLines::npos ? document_.size() : next};
+}
+
+// Painting ----------------------------------------------------------------
+
+void MemoArea::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.setFont(font_);
+    const QRect area = event->rect();
+    screen_.forEachLineIn(area.top(), area.bottom() + 1,
+                          [&](std::size_t start, int y) { drawLine(painter, start, y); });
+    const int lineHeight = screen_.lineHeight();
+    const QString& preedit = controller_.preedit();
+    if (!preedit.isEmpty() && !caretRect_.isNull()) {
+        // The text being composed, underlined, at the caret.
+        const QFontMetricsF metrics(font_);
+        const double x = screen_.caretX(caretLine(), caret_);
+        QFont underlined = font_;
+        underlined.setUnderline(true);
+        painter.setFont(underlined);
+        painter.setPen(palette().text().color());
+        painter.drawText(QPointF(x, caretRect_.top() + ascent_), preedit);
+        painter.setFont(font_);
+        if (caretOn_) {
+            const int at = static_cast<int>(x + metrics.horizontalAdvance(preedit.left(controller_.preeditCursor())));
+            painter.fillRect(QRect(at, caretRect_.top(), 1, lineHeight), palette().text());
+        }
+    } else if (caretOn_ && !caretRect_.isNull()) {
+        painter.fillRect(caretRect_, palette().text());
+    }
+    if (const std::size_t dropCaret = controller_.dropCaret(); dropCaret != npos) {
+        const QRect drop = screen_.characterRect(dropCaret, PlacedScreens);
+        if (!drop.isNull())
+            painter.fillRect(QRect(drop.topLeft(), QSize(1, lineHeight)), palette().text());
+    }
+}
+
+void MemoArea::drawLine(QPainter& painter, std::size_t start, int y)
+{
+    const charcount::memo::VisualLines& lines = screen_.lines();
+    const std::size_t end = lines.contentEnd(start);
+    const std::size_t last = screen_.drawnEnd(start);
+    const std::size_t from = std::clamp(selectionStart(), start, end);
+    const std::size_t to = std::clamp(selectionEnd(), start, end);
+    const QPalette& colours = palette();
+    if (hasSelection() && selectionStart() <= end && selectionEnd() > start) {
+        const int left = static_cast<int>(ScreenLines::viewX(lines.xOf(start, from)));
+        int right = static_cast<int>(ScreenLines::viewX(lines.xOf(start, to)));
+        // A selected line break shows as a space's width of selection.
+        if (selectionEnd() > end && end < document_.size() && document_.at(end) == '\r')
+            right += static_cast<int>(widths_.advance[' ']);
+        painter.fillRect(QRect(left, y, right - left, screen_.lineHeight()), colours.highlight());
+    }
+    painter.setPen(colours.text().color());
+    drawRun(painter, start, start, std::min(from, last), y);
+    drawRun(painter, start, std::max(to, start), last, y);
+    painter.setPen(colours.highlightedText().color());
+    drawRun(painter, start, from, std::min(to, last), y);
+}
+
+void MemoArea::drawRun(QPainter& painter, std::size_t start, std::size_t from, std::size_t to, int y)
+{
+    if (from >= to)
+        return;
+    // Text being composed stands at the caret and moves what follows it on
+    // its line to the right.
+    const QString& preedit = controller_.preedit();
+    const double shift = preedit.isEmpty() || caretLine() != start ? 0 : QFontMetricsF(font_).horizontalAdvance(preedit);
+    if (shift > 0 && from < caret_ && caret_ < to) {
+        drawRun(painter, start, from, caret_, y);
+        drawRun(painter, start, caret_, to, y);
+        return;
+    }
+    const double dx = shift > 0 && from >= caret_ ? shift : 0;
+    const charcount::Text text = document_.slice(from, to - from);
+    // Tabs draw nothing, and the characters drawn as marks of our own are
+    // drawn one by one: each piece between them starts where the line's
+    // widths put it.
+    std::size_t piece = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto code = static_cast<unsigned char>(text[at]);
+        if (code != '\t' && !ownMarks_[code])
+            continue;
+        drawPiece(painter, start, from + piece, std::string_view(text).substr(piece, at - piece), dx, y);
+        if (ownMarks_[code])
+            charcount::ui::drawControlMark(painter, font_, ScreenLines::viewX(dx + screen_.lines().xOf(start, from + at)),
+                                           y, screen_.lineHeight(), code);
+        piece = at + 1;
+    }
+    drawPiece(painter, start, from + piece, std::string_view(text).substr(piece), dx, y);
+}
+
+void MemoArea::drawPiece(QPainter& painter, std::size_t start, std::size_t from, std::string_view text, double dx,
+                         int y)
+{
+    if (text.empty())
+        return;
+    const double x = ScreenLines::viewX(dx + screen_.lines().xOf(start, from));
+    painter.drawText(QPointF(x, y + ascent_), charcount::ui::glyphsOf(text));
+}
