@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCHARCOUNT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build"
+cmake --preset bench >/dev/null
+cmake --build --preset bench
 
 export QT_QPA_PLATFORM=offscreen
 for b in count_bench load_bench memo_bench window_bench accessible_bench; do

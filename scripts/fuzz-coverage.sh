@@ -16,13 +16,11 @@ seconds=${1:-300}
 fuzz=$root/build/fuzz
 cov=$root/build/cov
 
-common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
-    -DCHARCOUNT_BUILD_WINDOW=OFF -DCHARCOUNT_BUILD_BENCH=OFF -DCHARCOUNT_BUILD_FUZZ=ON)
-cmake -S . -B "$fuzz" "${common[@]}" \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" >/dev/null
-cmake -S . -B "$cov" "${common[@]}" \
+# build/cov is the "fuzz" preset with coverage in place of the sanitizers.
+cmake --preset fuzz >/dev/null
+cmake --preset fuzz -B "$cov" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping" >/dev/null
-cmake --build "$fuzz" --target core_fuzz memo_fuzz
+cmake --build --preset fuzz
 cmake --build "$cov" --target core_fuzz memo_fuzz
 
 declare -A seeds=([core_fuzz]=tests/fuzz/corpus [memo_fuzz]=tests/fuzz/memo_corpus)

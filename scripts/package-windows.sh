@@ -8,16 +8,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh windows
-qt=$(bash scripts/build-qt-windows.sh)
+# The "windows-release" preset finds that Qt through CHARCOUNT_QT_WINDOWS.
+export CHARCOUNT_QT_WINDOWS
+CHARCOUNT_QT_WINDOWS=$(bash scripts/build-qt-windows.sh)
+qt=$CHARCOUNT_QT_WINDOWS
 
 build=build/windows-release
 if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "$qt/" "$build/CMakeCache.txt"; then
     rm -rf "$build"
 fi
-cmake -S . -B "$build" -G Ninja --toolchain "$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCHARCOUNT_BUILD_TESTS=OFF -DCHARCOUNT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target charcount
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release
 
 version=$(sed -n 's/^project(charcount VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 qt_version=$(basename "$qt" | sed -n 's/^qt-\([0-9.]*\)-.*/\1/p')

@@ -13,9 +13,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCHARCOUNT_BUILD_TESTS=OFF -DCHARCOUNT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build"
+cmake --preset release >/dev/null
+cmake --build --preset release
 
 out=build/package
 rm -rf "$out"

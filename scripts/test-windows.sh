@@ -8,17 +8,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh windows
-qt=$(bash scripts/build-qt-windows.sh)
+# The "windows" preset finds that Qt through CHARCOUNT_QT_WINDOWS.
+export CHARCOUNT_QT_WINDOWS
+CHARCOUNT_QT_WINDOWS=$(bash scripts/build-qt-windows.sh)
 
 build=build/windows
 # A folder configured for another Qt, or for none, is configured afresh.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "$qt/" "$build/CMakeCache.txt"; then
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "$CHARCOUNT_QT_WINDOWS/" "$build/CMakeCache.txt"; then
     rm -rf "$build"
 fi
-cmake -S . -B "$build" -G Ninja --toolchain "$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCHARCOUNT_BUILD_BENCH=OFF -DCHARCOUNT_GOOGLETEST_SOURCE=/usr/src/googletest >/dev/null
-cmake --build "$build"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
 
 # Wine in a prefix of its own, made afresh and removed afterwards. Under the C
 # locale Wine cannot open non-ASCII names. One server kept up for the whole
@@ -39,7 +39,7 @@ stop_wine() {
 trap stop_wine EXIT
 wineserver -p
 wine wineboot --init </dev/null >/dev/null 2>&1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --preset windows -j "$(nproc)"
 
 # windres built the resources into the program; they hold the icon and the
 # version.

@@ -5,9 +5,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
-
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# build/test, configured by the "test" preset of CMakePresets.json; its
+# tests run offscreen.
+cmake --preset test >/dev/null
+cmake --build --preset test
+ctest --preset test -j "$(nproc)"
