@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-command -v clang-format-14 >/dev/null || { echo "clang-format-14 is missing: apt-get install clang-format-14" >&2; exit 1; }
+bash scripts/install-deps.sh
 
 base=${1:-}
 if [ -z "$base" ]; then
