@@ -7,6 +7,12 @@
 
 namespace charcount {
 
+std::size_t countByte(std::string_view bytes, char value)
+{
+    static const detail::CountKernel fastest = detail::runnableCountKernels().back().count;
+    return fastest(bytes.data(), bytes.size(), value);
+}
+
 Count countCharacter(std::string_view text, std::string_view needle)
 {
     // A longer text could hold more matches than a Count can tell.
@@ -14,8 +20,7 @@ Count countCharacter(std::string_view text, std::string_view needle)
         throw std::length_error("Text is too long to count");
     if (needle.size() != 1)
         return 0;
-    static const detail::CountKernel fastest = detail::runnableCountKernels().back().count;
-    return static_cast<Count>(fastest(text.data(), text.size(), needle.front()));
+    return static_cast<Count>(countByte(text, needle.front()));
 }
 
 } // namespace charcount

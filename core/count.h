@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,5 +14,9 @@ using Count = std::int32_t;
 // Throws std::length_error when the text is longer than the largest Count,
 // since its count might then not fit.
 Count countCharacter(std::string_view text, std::string_view needle);
+
+// How many bytes of `bytes` equal `value`, with the fastest loop this
+// processor runs; for buffers of any size, such as the text area's.
+std::size_t countByte(std::string_view bytes, char value);
 
 } // namespace charcount

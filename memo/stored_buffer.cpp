@@ -1,6 +1,6 @@
 #include "stored_buffer.h"
 
-#include "core/count_kernels.h"
+#include "core/count.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,8 +10,7 @@ namespace charcount::memo {
 
 std::size_t countLineBreaks(const char* data, std::size_t size)
 {
-    static const detail::CountKernel fastest = detail::runnableCountKernels().back().count;
-    return fastest(data, size, '\n');
+    return countByte(std::string_view(data, size), '\n');
 }
 
 namespace {

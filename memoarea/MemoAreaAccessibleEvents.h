@@ -9,6 +9,7 @@ class MemoArea;
 // removed, replaced) and the caret and the selection, in shown characters.
 // Nothing is read or sent while no assistive technology listens.
 class MemoAreaAccessibleEvents : public QObject {
+    Q_OBJECT
 public:
     explicit MemoAreaAccessibleEvents(MemoArea* area);
 

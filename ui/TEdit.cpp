@@ -15,6 +15,7 @@ namespace {
 // a screen reader's set-text) through its validator and keeps what the
 // validator made of it.
 class OneLineCodePageValidator : public QValidator {
+    Q_OBJECT
 public:
     using QValidator::QValidator;
 
@@ -69,3 +70,5 @@ void TEdit::dropEvent(QDropEvent* event)
     if (event->isAccepted() && event->source() != this && !whole)
         event->setDropAction(Qt::CopyAction);
 }
+
+#include "TEdit.moc"

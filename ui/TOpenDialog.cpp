@@ -11,25 +11,10 @@
 
 #include <QMargins>
 #include <QScreen>
-#include <QSettings>
 #endif
 
 #ifndef Q_OS_WIN
 namespace {
-
-// Qt's file dialog reads its last folder, history, sidebar and layout from the
-// user's shared Qt settings when it is created and writes them back when it is
-// destroyed. The program keeps no settings and starts in no remembered folder,
-// so Qt's user-scope settings files are looked for below a device file: that
-// path holds nothing, and nothing can be created there, not even by root.
-// Elsewhere Qt keeps these settings in the registry or the preferences
-// database, which this does not reach.
-void keepFileDialogAwayFromSharedSettings()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-#endif
-}
 
 // The monitor the dialog is placed on: that of the active window, or of the
 // owning window when no window of the program is active.
@@ -62,9 +47,6 @@ TOpenDialog::TOpenDialog(QWidget* parent)
     : QObject(parent)
     , owner_(parent)
 {
-#ifndef Q_OS_WIN
-    keepFileDialogAwayFromSharedSettings();
-#endif
 }
 
 #ifndef Q_OS_WIN

@@ -11,6 +11,7 @@ class RussianFileListing;
 // listed by name and stat alone, in Russian; one file at a time, whose name
 // need not exist and may hold any character the file system allows.
 class OpenFileDialog : public QFileDialog {
+    Q_OBJECT
 public:
     // `types` must outlive the dialog.
     OpenFileDialog(QWidget* parent, FileTypesFromNames& types);

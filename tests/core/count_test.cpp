@@ -95,7 +95,45 @@ TEST(CountCharacter, RefusesTextLongerThanTheLargestCount)
     EXPECT_THROW(countCharacter(pages.text(), std::string(1, '\0')), std::length_error);
     EXPECT_THROW(countCharacter(pages.text(), "ab"), std::length_error);
 }
+
+// The text area's buffers are not bounded by what a Count holds.
+TEST(CountByte, CountsBuffersLongerThanTheLargestCount)
+{
+    const std::size_t size = std::size_t{std::numeric_limits<Count>::max()} + 2;
+    const ZeroPages pages(size);
+    if (!pages.mapped())
+        GTEST_SKIP() << "cannot reserve 2 GiB of address space";
+    EXPECT_EQ(countByte(pages.text(), '\0'), size);
+    EXPECT_EQ(countByte(pages.text(), '\n'), 0u);
+}
 #endif
+
+struct ByteCase {
+    const char* name;
+    std::string bytes;
+    char value;
+    std::size_t expected;
+};
+
+void PrintTo(const ByteCase& c, std::ostream* out) { *out << c.name; }
+
+class CountByteTable : public testing::TestWithParam<ByteCase> {};
+
+TEST_P(CountByteTable, CountsTheBytesEqualToTheValue)
+{
+    EXPECT_EQ(countByte(GetParam().bytes, GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountByteTable,
+    testing::Values(ByteCase{"Empty", "", '\n', 0},
+                    ByteCase{"LineFeedsOfCrLf", "a\r\nb\r\n\r\n", '\n', 3},
+                    ByteCase{"CarriageReturnsOfCrLf", "a\r\nb\r\n\r\n", '\r', 3},
+                    ByteCase{"NoneEqual", "abc", 'd', 0},
+                    ByteCase{"CodeFF", "\xFF\x7F\xFF\x80", '\xFF', 2},
+                    ByteCase{"ZeroByte", std::string("\0a\0", 3), '\0', 2},
+                    ByteCase{"LongerThanAVector", std::string(1'000, '\n') + "x" + std::string(33, '\n'), '\n', 1'033}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // --- The kernels: every one this processor runs, checked byte by byte. ---
 
@@ -167,6 +205,17 @@ TEST_P(CountKernel, CountsExactlyFromEveryStartOffsetToEveryTailLength)
                 ASSERT_EQ(count(view, needle), byteByByte(view, needle)) << "offset " << offset << ", length " << length;
             }
         }
+    }
+}
+
+TEST(CountByte, AgreesWithAByteByByteCountFromEveryStartOffset)
+{
+    std::mt19937 random(1251);
+    const std::string bytes = randomBytes(4'096, random, 3);
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+        const std::string_view view = std::string_view(bytes).substr(offset);
+        ASSERT_EQ(countByte(view, '\xFE'), static_cast<std::size_t>(std::count(view.begin(), view.end(), '\xFE')))
+            << "offset " << offset;
     }
 }
 

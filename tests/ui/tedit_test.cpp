@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QValidator>
 
 namespace {
 
@@ -28,6 +29,15 @@ private slots:
         TEdit edit;
         typeText(&edit, QString::fromUtf8("\xD0\xB0 a&\xC2\xA0\xD0\x81"));
         QCOMPARE(asBytes(edit.Text()), QByteArray("\xE0 a&\xA0\xA8"));
+    }
+
+    // Qt's casts, style sheets and inspectors know the validator by its own
+    // class, not as a plain QValidator.
+    void theFieldsValidatorIsKnownToQtByItsOwnClass()
+    {
+        const TEdit edit;
+        QVERIFY(edit.validator() != nullptr);
+        QCOMPARE(QByteArray(edit.validator()->metaObject()->className()), QByteArray("OneLineCodePageValidator"));
     }
 
     void charactersWithoutACodeBecomeQuestionMarksHoweverTheyEnter_data()

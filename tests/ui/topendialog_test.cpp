@@ -331,7 +331,9 @@ private slots:
         QStringList filters;
         QString title;
         bool hasOpen = false;
+        QByteArray className;
         whenDialogShows([&](QFileDialog* dialog) {
+            className = dialog->metaObject()->className();
             options = dialog->options();
             mode = dialog->fileMode();
             filters = dialog->nameFilters();
@@ -340,6 +342,7 @@ private slots:
             pressCancel(dialog);
         });
         QVERIFY(!dialog_->Execute());
+        QCOMPARE(className, QByteArray("OpenFileDialog")); // Qt knows it by its own class
         QVERIFY(hasOpen);
         QVERIFY(options.testFlag(QFileDialog::DontUseNativeDialog));
         QCOMPARE(mode, QFileDialog::AnyFile);

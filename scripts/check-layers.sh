@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Fails when a layer includes one above it: the count and the loader (core/)
+# know nothing of the text area's model, the text area, the window, the
+# program or Qt; the text area's model (memo/) nothing of the text area, the
+# window, the program or Qt; the text area (memoarea/) nothing of the window
+# or the program. The build lets no library reach another's headers except
+# through what it links; this also catches paths written relative to a file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# An #include of one of the folders, by name or by a path relative to a file.
+includes_of() {
+    local folders=$1
+    printf '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([.][.]?/)*(%s)/' "$folders"
+}
+# Qt's headers: <QString>, <QtCore/...> and the lower-case <qglobal.h> kind.
+qt='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q|q[a-z0-9_]*[.]h>)'
+
+failed=0
+forbid() {
+    local layer=$1 what=$2 pattern=$3 found
+    if found=$(grep -rnE --include='*.h' --include='*.cpp' "$pattern" "$layer"); then
+        printf '%s must not include %s:\n%s\n' "$layer/" "$what" "$found" >&2
+        failed=1
+    fi
+}
+
+forbid core "memo/, memoarea/, ui/ or app/" "$(includes_of 'memo|memoarea|ui|app')"
+forbid core "Qt" "$qt"
+forbid memo "memoarea/, ui/ or app/" "$(includes_of 'memoarea|ui|app')"
+forbid memo "Qt" "$qt"
+forbid memoarea "ui/ or app/" "$(includes_of 'ui|app')"
+
+exit "$failed"
