@@ -115,7 +115,10 @@ struct ByteCase {
     std::size_t expected;
 };
 
-void PrintTo(const ByteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ByteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CountByteTable : public testing::TestWithParam<ByteCase> {};
 
@@ -124,6 +127,8 @@ TEST_P(CountByteTable, CountsTheBytesEqualToTheValue)
     EXPECT_EQ(countByte(GetParam().bytes, GetParam().value), GetParam().expected);
 }
 
+// One row a case, as tables are laid out here.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, CountByteTable,
     testing::Values(ByteCase{"Empty", "", '\n', 0},
@@ -134,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ByteCase{"ZeroByte", std::string("\0a\0", 3), '\0', 2},
                     ByteCase{"LongerThanAVector", std::string(1'000, '\n') + "x" + std::string(33, '\n'), '\n', 1'033}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 // --- The kernels: every one this processor runs, checked byte by byte. ---
 
