@@ -1,6 +1,8 @@
 #include "core/count.h"
 #include "core/count_kernels.h"
 
+#include "kernel_names.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,18 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Runnable, CountKernel, testing::ValuesIn(detail::runnab
 
 TEST(CountKernels, IncludeTheVectorKernelsThisBuildHas)
 {
-    std::vector<std::string> names;
-    for (const auto& kernel : detail::runnableCountKernels())
-        names.emplace_back(kernel.name);
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.front(), "plain");
-#if defined(__x86_64__) || defined(_M_X64)
-    EXPECT_NE(std::find(names.begin(), names.end(), "sse2"), names.end());
-#endif
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    __builtin_cpu_init();
-    EXPECT_EQ(std::find(names.begin(), names.end(), "avx2") != names.end(), bool(__builtin_cpu_supports("avx2")));
-#endif
+    expectTheKernelsThisBuildAndProcessorHave(detail::runnableCountKernels());
 }
 
 } // namespace
