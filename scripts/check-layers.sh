@@ -3,8 +3,9 @@
 # know nothing of the text area's model, the text area, the window, the
 # program or Qt; the text area's model (memo/) nothing of the text area, the
 # window, the program or Qt; the text area (memoarea/) nothing of the window
-# or the program. The build lets no library reach another's headers except
-# through what it links; this also catches paths written relative to a file.
+# or the program; the open-file dialog (filedialog/) nothing but Qt. The
+# build lets no library reach another's headers except through what it
+# links; this also catches paths written relative to a file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,5 +31,6 @@ forbid core "Qt" "$qt"
 forbid memo "memoarea/, ui/ or app/" "$(includes_of 'memoarea|ui|app')"
 forbid memo "Qt" "$qt"
 forbid memoarea "ui/ or app/" "$(includes_of 'ui|app')"
+forbid filedialog "core/, memo/, memoarea/, ui/ or app/" "$(includes_of 'core|memo|memoarea|ui|app')"
 
 exit "$failed"

@@ -1,14 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
-
-#ifndef Q_OS_WIN
-#include "file_listing.h"
-#endif
 
 #include <filesystem>
 
@@ -33,23 +26,4 @@ public:
 private:
     QWidget* owner_;
     QString fileName_;
-#ifndef Q_OS_WIN
-    FileTypesFromNames fileTypes_;
-#endif
 };
-
-#ifdef Q_OS_WIN
-#include <QSharedPointer>
-
-class QFileDialogOptions;
-
-// The settings the system's open-file dialog is shown with: `lastChosen`
-// (empty before the first choice) in the name box, in its folder.
-QSharedPointer<QFileDialogOptions> systemOpenDialogSettings(const QString& lastChosen);
-#else
-// Where the dialog's outer top-left corner goes on `monitor`: centred
-// horizontally, its top a third of the spare height below the monitor's top.
-// A dialog larger than the monitor gets a negative spare and starts above or
-// left of the monitor, as the integer arithmetic gives.
-QPoint openDialogPosition(const QRect& monitor, const QSize& dialogOuterSize);
-#endif

@@ -39,15 +39,15 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, FileTypesFromNames& types)
     nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (nameBox_ != nullptr
         && disconnect(nameBox_, SIGNAL(textChanged(QString)), this, SLOT(_q_autoCompleteFileName(QString))))
-        connect(nameBox_, &QLineEdit::textChanged, this, &OpenFileDialog::SelectNamedFile);
+        connect(nameBox_, &QLineEdit::textChanged, this, &OpenFileDialog::selectNamedFile);
 }
 
-QString OpenFileDialog::NamedPath() const
+QString OpenFileDialog::namedPath() const
 {
     return QDir::cleanPath(directory().absoluteFilePath(nameBox_->text()));
 }
 
-void OpenFileDialog::SelectNamedFile(const QString& typed)
+void OpenFileDialog::selectNamedFile(const QString& typed)
 {
     if (!typed.contains(u'"')) {
         QMetaObject::invokeMethod(this, "_q_autoCompleteFileName", Q_ARG(QString, typed));
@@ -57,7 +57,7 @@ void OpenFileDialog::SelectNamedFile(const QString& typed)
     auto* files = qobject_cast<QFileSystemModel*>(listing_->sourceModel());
     if (list == nullptr || files == nullptr)
         return;
-    const QModelIndex named = listing_->mapFromSource(files->index(NamedPath()));
+    const QModelIndex named = listing_->mapFromSource(files->index(namedPath()));
     if (named.isValid())
         list->selectionModel()->select(named, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else
@@ -70,7 +70,7 @@ void OpenFileDialog::accept()
         QFileDialog::accept();
         return;
     }
-    const QString path = NamedPath();
+    const QString path = namedPath();
     if (QFileInfo(path).isDir()) {
         // As with any folder's name: the dialog goes into it.
         setDirectory(path);
@@ -80,7 +80,7 @@ void OpenFileDialog::accept()
     QDialog::accept();
 }
 
-QString OpenFileDialog::ChosenFile() const
+QString OpenFileDialog::chosenFile() const
 {
     if (!typedFile_.isEmpty())
         return typedFile_;

@@ -19,7 +19,7 @@ public:
     QString type(const QFileInfo& info) const override;
 
 private:
-    QMimeType TypeOfName(const QFileInfo& info) const;
+    QMimeType typeOfName(const QFileInfo& info) const;
 
     QMimeDatabase types_;
 };

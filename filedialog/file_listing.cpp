@@ -11,7 +11,7 @@ enum Column { NameColumn, SizeColumn, TypeColumn, DateColumn };
 
 } // namespace
 
-QMimeType FileTypesFromNames::TypeOfName(const QFileInfo& info) const
+QMimeType FileTypesFromNames::typeOfName(const QFileInfo& info) const
 {
     return types_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
 }
@@ -23,7 +23,7 @@ QIcon FileTypesFromNames::icon(const QFileInfo& info) const
     if (info.isDir())
         return icon(Folder);
     if (info.isFile()) {
-        const QMimeType type = TypeOfName(info);
+        const QMimeType type = typeOfName(info);
         const QIcon themed = type.isDefault() ? QIcon() : QIcon::fromTheme(type.iconName());
         if (!themed.isNull())
             return themed;
@@ -39,7 +39,7 @@ QString FileTypesFromNames::type(const QFileInfo& info) const
         return QStringLiteral("Папка");
     if (info.isFile()) {
         // A name with no known extension tells nothing but that it is a file.
-        const QMimeType type = TypeOfName(info);
+        const QMimeType type = typeOfName(info);
         if (type.isDefault())
             return QStringLiteral("Файл");
         return type.comment().isEmpty() ? type.name() : type.comment();

@@ -17,13 +17,13 @@ public:
     OpenFileDialog(QWidget* parent, FileTypesFromNames& types);
 
     // The full path of the file chosen, once the dialog has been accepted.
-    QString ChosenFile() const;
+    QString chosenFile() const;
 
     void accept() override;
 
 private:
-    void SelectNamedFile(const QString& typed);
-    QString NamedPath() const;
+    void selectNamedFile(const QString& typed);
+    QString namedPath() const;
 
     QLineEdit* nameBox_;
     RussianFileListing* listing_;

@@ -1,4 +1,5 @@
-#include "TOpenDialog.h"
+#include "choose_file_to_open.h"
+#include "system_open_dialog.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -15,7 +16,7 @@
 
 #include <memory>
 
-// On Windows the component is the system's own open-file dialog, shown
+// On Windows the dialog is the system's own open-file dialog, shown
 // through Qt's platform layer rather than through Qt's file dialog: that one
 // reads its last folder and history from the registry when it is made
 // (HKCU\Software\QtProject, which every Qt program shares), starts the
@@ -78,7 +79,7 @@ QString chooseInQtsDialog(QWidget* owner, const QString& lastChosen)
 
 } // namespace
 
-bool TOpenDialog::Execute()
+QString chooseFileToOpen(QWidget* owner, const QString& lastChosen)
 {
     QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
     std::unique_ptr<QPlatformDialogHelper> system(
@@ -86,10 +87,6 @@ bool TOpenDialog::Execute()
             ? theme->createPlatformDialogHelper(QPlatformTheme::FileDialog)
             : nullptr);
     auto* systemDialog = qobject_cast<QPlatformFileDialogHelper*>(system.get());
-    const QString chosen = systemDialog != nullptr ? chooseInSystemDialog(*systemDialog, owner_, fileName_)
-                                                   : chooseInQtsDialog(owner_, fileName_);
-    if (chosen.isEmpty())
-        return false;
-    fileName_ = chosen;
-    return true;
+    return systemDialog != nullptr ? chooseInSystemDialog(*systemDialog, owner, lastChosen)
+                                   : chooseInQtsDialog(owner, lastChosen);
 }
