@@ -82,10 +82,10 @@ QString chooseInQtsDialog(QWidget* owner, const QString& lastChosen)
 QString chooseFileToOpen(QWidget* owner, const QString& lastChosen)
 {
     QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
-    std::unique_ptr<QPlatformDialogHelper> system(
-        theme != nullptr && theme->usePlatformNativeDialog(QPlatformTheme::FileDialog)
-            ? theme->createPlatformDialogHelper(QPlatformTheme::FileDialog)
-            : nullptr);
+    std::unique_ptr<QPlatformDialogHelper> system(theme != nullptr
+                                                          && theme->usePlatformNativeDialog(QPlatformTheme::FileDialog)
+                                                      ? theme->createPlatformDialogHelper(QPlatformTheme::FileDialog)
+                                                      : nullptr);
     auto* systemDialog = qobject_cast<QPlatformFileDialogHelper*>(system.get());
     return systemDialog != nullptr ? chooseInSystemDialog(*systemDialog, owner, lastChosen)
                                    : chooseInQtsDialog(owner, lastChosen);

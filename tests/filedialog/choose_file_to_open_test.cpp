@@ -100,6 +100,7 @@ private slots:
         QTest::addColumn<QRect>("monitor");
         QTest::addColumn<QSize>("dialog");
         QTest::addColumn<QPoint>("expected");
+        // clang-format off
         QTest::newRow("first monitor") << QRect(0, 0, 1920, 1080) << QSize(600, 420) << QPoint(660, 220);
         QTest::newRow("monitor right of the first") << QRect(1920, 0, 1280, 1024) << QSize(600, 424)
                                                     << QPoint(2260, 200);
@@ -109,6 +110,7 @@ private slots:
                                                       << QPoint(200, 67);
         QTest::newRow("dialog larger than the monitor") << QRect(0, 0, 640, 480) << QSize(801, 600)
                                                         << QPoint(-80, -40);
+        // clang-format on
     }
 
     void placementCentresAndPutsTheTopAtAThirdOfTheSpareHeight()

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // A regular file that nothing can open while the test holds it: an open
 // waits for the holder to let go, as a read of /proc/kmsg waits for the
 // kernel's next message. The holder notices an open and lets go, so that a
@@ -158,8 +157,9 @@ private slots:
         QVERIFY(!dialog_.execute());
         // Size, type and date as the Russian locale writes them.
         QCOMPARE(twelve, QStringList({QString::fromUtf8("12 \xD0\xB1\xD0\xB0\xD0\xB9\xD1\x82\xD1\x8B"),
-                                      QString::fromUtf8("\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9 "
-                                                        "\xD0\xB4\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82"),
+                                      QString::fromUtf8(
+                                          "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9 "
+                                          "\xD0\xB4\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82"),
                                       QStringLiteral("05.03.2021 14:07")}));
         QCOMPARE(inner.value(0), QString());
         QCOMPARE(inner.value(1), QString::fromUtf8("\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0"));
