@@ -27,7 +27,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    title_ = TitleOf(QCoreApplication::applicationFilePath());
+    title_ = titleOf(QCoreApplication::applicationFilePath());
     // The desktop knows the program by its title. No display name is set:
     // on X11 Qt would append it to every window title.
     QCoreApplication::setApplicationName(title_);
@@ -65,48 +65,48 @@ void TApplication::Initialize()
 
 void TApplication::Run()
 {
-    if (MainForm_ == nullptr)
+    if (mainForm_ == nullptr)
         return;
-    MainForm_->show();
+    mainForm_->show();
     // As a shown main window is on the desktops the program is written for,
     // also where no window manager activates new windows (a bare X server).
-    MainForm_->activateWindow();
+    mainForm_->activateWindow();
     QApplication::exec();
 }
 
-void TApplication::Dispatch(const std::function<void()>& handler) noexcept
+void TApplication::dispatch(const std::function<void()>& handler) noexcept
 {
     try {
         handler();
     } catch (...) {
         if (Application != nullptr)
-            Application->HandleException(std::current_exception());
+            Application->handleException(std::current_exception());
     }
 }
 
-void TApplication::HandleException(std::exception_ptr error) noexcept
+void TApplication::handleException(std::exception_ptr error) noexcept
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         // Messages of the standard library are not written for the user.
-        ShowException(QStringLiteral("Out of memory"));
+        showException(QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
         // The core's messages are UTF-8. On Linux so is Qt's local 8-bit; on
         // Windows that is the ANSI code page, which lacks most file names'
         // characters.
-        ShowException(QString::fromUtf8(e.what()));
+        showException(QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowException(QStringLiteral("Unknown error"));
+        showException(QStringLiteral("Unknown error"));
     }
 }
 
-void TApplication::ShowException(const QString& message) noexcept
+void TApplication::showException(const QString& message) noexcept
 {
     try {
         QWidget* owner = QApplication::activeWindow();
-        QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok,
-                        owner != nullptr ? owner : MainForm_);
+        QMessageBox box(QMessageBox::Critical, title_, errorBoxText(message), QMessageBox::Ok,
+                        owner != nullptr ? owner : mainForm_);
         // A message may name a file: its text is shown as it is, never as markup.
         box.setTextFormat(Qt::PlainText);
         box.exec();
@@ -115,7 +115,7 @@ void TApplication::ShowException(const QString& message) noexcept
     }
 }
 
-QString TApplication::TitleOf(const QString& path)
+QString TApplication::titleOf(const QString& path)
 {
     QString name = QFileInfo(path).fileName();
     name.truncate(name.indexOf(u'.') >= 0 ? name.indexOf(u'.') : name.size());
@@ -124,7 +124,7 @@ QString TApplication::TitleOf(const QString& path)
     return name.left(1) + name.mid(1).toLower();
 }
 
-QString TApplication::ErrorBoxText(QString message)
+QString TApplication::errorBoxText(QString message)
 {
     if (!message.isEmpty() && message.back().unicode() > u'.')
         message += u'.';

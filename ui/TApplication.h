@@ -22,7 +22,7 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Title, icon, the desktop entry's name and the Russian translations of
+    // The title, icon, the desktop entry's name and the Russian translations of
     // Qt's own dialogs.
     void Initialize();
 
@@ -33,43 +33,43 @@ public:
     {
         auto form = std::make_unique<Form>();
         reference = form.get();
-        if (MainForm_ == nullptr)
-            MainForm_ = form.get();
+        if (mainForm_ == nullptr)
+            mainForm_ = form.get();
         forms_.push_back(std::move(form));
     }
 
     // Shows the main form and processes messages until it closes.
     void Run();
 
-    QWidget* MainForm() const { return MainForm_; }
-    QString Title() const { return title_; }
+    QWidget* MainForm() const { return mainForm_; }
+    QString title() const { return title_; }
 
     // Runs an event handler so that no exception unwinds into Qt's signal and
     // event machinery, which does not support it: one that escapes goes to
     // the default error box, and the program goes on.
-    static void Dispatch(const std::function<void()>& handler) noexcept;
+    static void dispatch(const std::function<void()>& handler) noexcept;
 
     // The default error box: a modal message box with the error icon and OK,
     // captioned with the title, showing `message` by the period rule.
-    void ShowException(const QString& message) noexcept;
+    void showException(const QString& message) noexcept;
 
     // The title of the executable at `path`: its file name up to the first
     // period, every letter after the first in lower case.
-    static QString TitleOf(const QString& path);
+    static QString titleOf(const QString& path);
 
     // The error box's text: `message` with a period added when its last
     // character's code is above that of the period.
-    static QString ErrorBoxText(QString message);
+    static QString errorBoxText(QString message);
 
 private:
-    void HandleException(std::exception_ptr error) noexcept;
+    void handleException(std::exception_ptr error) noexcept;
 
     int argc_ = 1;
     char* argv_[2];
     QApplication qt_;
     QTranslator qtTranslations_;
     QString title_;
-    QWidget* MainForm_ = nullptr;
+    QWidget* mainForm_ = nullptr;
     std::vector<std::unique_ptr<QWidget>> forms_;
 };
 

@@ -8,12 +8,12 @@ TButton::TButton(QWidget* parent)
     setAutoDefault(false);
     setDefault(false);
     // clicked() is the one signal every way of pressing ends in.
-    connect(this, &QAbstractButton::clicked, this, &TButton::Click);
+    connect(this, &QAbstractButton::clicked, this, &TButton::dispatchClick);
 }
 
-void TButton::Click()
+void TButton::dispatchClick()
 {
-    TApplication::Dispatch([this] {
+    TApplication::dispatch([this] {
         if (OnClick)
             OnClick(this);
     });

@@ -20,5 +20,5 @@ public:
     TNotifyEvent OnClick;
 
 private:
-    void Click();
+    void dispatchClick();
 };

@@ -21,7 +21,7 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        KeepFirstLineOfWhatEntered(input, pos);
+        keepFirstLineOfWhatEntered(input, pos);
         if (!charcount::ui::isWithinCodePage(input)) {
             pos = static_cast<int>(charcount::ui::withinCodePage(QStringView(input).left(pos)).size());
             input = charcount::ui::withinCodePage(input);
@@ -35,7 +35,7 @@ private:
     // field never holds a break, so every break in `input` came with what
     // just entered, which ends at the cursor; a text set whole leaves the
     // cursor at its end.
-    static void KeepFirstLineOfWhatEntered(QString& input, int& pos)
+    static void keepFirstLineOfWhatEntered(QString& input, int& pos)
     {
         const auto found = std::find_if(input.cbegin(), input.cend(),
                                         [](QChar c) { return c == u'\r' || c == u'\n'; });

@@ -49,12 +49,12 @@ TForm::TForm(QWidget* parent)
     setWidgetResizable(true);
 }
 
-int TForm::TextHeightOf(const QFont& font)
+int TForm::textHeightOf(const QFont& font)
 {
     return QFontMetrics(font).size(Qt::TextSingleLine, QStringLiteral("0")).height();
 }
 
-void TForm::Loaded()
+void TForm::loaded()
 {
     const int pixelsPerInch = intProperty(*this, "PixelsPerInch");
     const int designTextHeight = intProperty(*this, "TextHeight");
@@ -64,7 +64,7 @@ void TForm::Loaded()
     setFont(font);
 
     QSize outer = size();
-    const int textHeight = TextHeightOf(font);
+    const int textHeight = textHeightOf(font);
     if (textHeight != designTextHeight) {
         for (QWidget* control : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const QRect r = control->geometry();
@@ -79,7 +79,7 @@ void TForm::Loaded()
 
     for (QWidget* control : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->installEventFilter(this);
-    FitClientToControls();
+    fitClientToControls();
 
     // Qt's size is the client size; the frame is known only once the window
     // is shown, and then the outer size is made the stored one.
@@ -89,7 +89,7 @@ void TForm::Loaded()
     outerSizePending_ = true;
 }
 
-void TForm::FitClientToControls()
+void TForm::fitClientToControls()
 {
     QRect covered;
     for (const QWidget* control : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -100,11 +100,11 @@ void TForm::FitClientToControls()
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
-        FitClientToControls();
+        fitClientToControls();
     return QScrollArea::eventFilter(watched, event);
 }
 
-void TForm::ApplyOuterSize()
+void TForm::applyOuterSize()
 {
     if (!outerSizePending_ || !isWindow())
         return;
@@ -118,17 +118,17 @@ void TForm::ApplyOuterSize()
 void TForm::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
-    ApplyOuterSize();
+    applyOuterSize();
 }
 
 void TForm::moveEvent(QMoveEvent* event)
 {
     QScrollArea::moveEvent(event);
-    ApplyOuterSize();
+    applyOuterSize();
 }
 
 void TForm::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
-    ApplyOuterSize();
+    applyOuterSize();
 }

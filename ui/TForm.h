@@ -7,7 +7,7 @@
 // sit on a client area that keeps their places; when the window is smaller
 // than the area they cover, scroll bars appear.
 //
-// The stored layout gives the window these properties, read by Loaded():
+// The stored layout gives the window these properties, read by loaded():
 // Left, Top (the outer position), FontName, FontHeight (negative: pixels at
 // PixelsPerInch), PixelsPerInch and TextHeight (the height of "0" in that
 // font when the layout was made); its size is the outer size.
@@ -17,14 +17,14 @@ public:
     explicit TForm(QWidget* parent = nullptr);
 
     // The height in pixels of the text "0" in `font`.
-    static int TextHeightOf(const QFont& font);
+    static int textHeightOf(const QFont& font);
 
 protected:
     // Applies the stored layout once its components exist: the font scaled
     // by the screen's pixels per inch over the layout's, then, when the text
     // height in that font differs from the layout's, every position and size
     // scaled by the ratio of the two.
-    void Loaded();
+    void loaded();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -32,8 +32,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FitClientToControls();
-    void ApplyOuterSize();
+    void fitClientToControls();
+    void applyOuterSize();
 
     QSize outerSize_;
     bool outerSizePending_ = false;

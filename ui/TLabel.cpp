@@ -42,16 +42,16 @@ public:
 
     QString text(int startOffset, int endOffset) const override
     {
-        return Shown().mid(startOffset, endOffset - startOffset);
+        return shownText().mid(startOffset, endOffset - startOffset);
     }
     using QAccessibleWidget::text;
 
-    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    int characterCount() const override { return static_cast<int>(shownText().size()); }
 
     // The caption is drawn on one line from the left of the contents.
     QRect characterRect(int offset) const override
     {
-        const QString shown = Shown();
+        const QString shown = shownText();
         if (offset < 0 || offset >= shown.size())
             return {};
         const QFontMetrics metrics(widget()->font());
@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    QString Shown() const
+    QString shownText() const
     {
         return TLabel::withoutAccessKeyMarkers(static_cast<const QLabel*>(widget())->text());
     }

@@ -16,7 +16,7 @@ TMemo::TMemo(QWidget* parent, std::size_t capacity)
     // own event loop must not run inside.
     connect(this, &MemoArea::editRefused, this, [](const QString& message) {
         if (Application != nullptr)
-            Application->ShowException(message);
+            Application->showException(message);
     }, Qt::QueuedConnection);
 }
 
@@ -25,7 +25,7 @@ charcount::Text TMemo::Text() const
     return document().text();
 }
 
-charcount::Count TMemo::CountCharacter(std::string_view needle) const
+charcount::Count TMemo::countCharacter(std::string_view needle) const
 {
     // The whole text's count must fit a Count, as for a text in one piece.
     if (document().size() > Capacity)

@@ -48,7 +48,7 @@ public:
     // How many characters of the text equal `needle`, as
     // charcount::countCharacter counts them, read in place from the stored
     // text: nothing is copied.
-    charcount::Count CountCharacter(std::string_view needle) const;
+    charcount::Count countCharacter(std::string_view needle) const;
 
     TLines& Lines() { return lines_; }
 

@@ -61,7 +61,7 @@ TForm1::TForm1(QWidget* parent)
     Label1 = layout.Label1;
     for (TButton* button : findChildren<TButton*>())
         bindOnClick(*this, *button);
-    Loaded();
+    loaded();
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/)
@@ -74,5 +74,5 @@ void TForm1::Button2Click(TObject* /*Sender*/)
 {
     const BusyCursor busy;
     const charcount::Text needle = Edit1->Text();
-    Label1->SetCaption(charcount::resultLine(Memo1->CountCharacter(needle), needle));
+    Label1->SetCaption(charcount::resultLine(Memo1->countCharacter(needle), needle));
 }

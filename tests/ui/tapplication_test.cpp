@@ -41,13 +41,13 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, title);
-        QCOMPARE(TApplication::TitleOf(path), title);
+        QCOMPARE(TApplication::titleOf(path), title);
     }
 
     void theApplicationIsKnownByTheTitleOfItsExecutable()
     {
-        QCOMPARE(Application->Title(), QStringLiteral("tapplication_test"));
-        QCOMPARE(QCoreApplication::applicationName(), Application->Title());
+        QCOMPARE(Application->title(), QStringLiteral("tapplication_test"));
+        QCOMPARE(QCoreApplication::applicationName(), Application->title());
     }
 
     // The name the desktop entry, metainfo and icons are installed under.
@@ -82,7 +82,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(TApplication::ErrorBoxText(message), shown);
+        QCOMPARE(TApplication::errorBoxText(message), shown);
     }
 
     void anExceptionFromAHandlerIsShownInTheErrorBox_data()
@@ -99,7 +99,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, text);
         const ModalCloser closer;
-        TApplication::Dispatch([kind] {
+        TApplication::dispatch([kind] {
             switch (kind) {
             case 0: throw std::runtime_error("Something failed");
             case 1: throw std::bad_alloc();
@@ -108,7 +108,7 @@ private slots:
             }
         });
         QCOMPARE(closer.boxes.size(), std::size_t{1});
-        QCOMPARE(closer.boxes[0].caption, Application->Title());
+        QCOMPARE(closer.boxes[0].caption, Application->title());
         QCOMPARE(closer.boxes[0].text, text);
         QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(closer.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -118,7 +118,7 @@ private slots:
     {
         const ModalCloser closer;
         int runs = 0;
-        TApplication::Dispatch([&runs] { ++runs; });
+        TApplication::dispatch([&runs] { ++runs; });
         QCOMPARE(runs, 1);
         QVERIFY(closer.boxes.empty());
     }
@@ -126,7 +126,7 @@ private slots:
     void errorBoxTextIsShownAsTextNotMarkup()
     {
         const ModalCloser closer;
-        TApplication::Dispatch([] { throw std::runtime_error("Cannot open file \"/tmp/<b>x</b>\". No such file"); });
+        TApplication::dispatch([] { throw std::runtime_error("Cannot open file \"/tmp/<b>x</b>\". No such file"); });
         QCOMPARE(closer.boxes.size(), std::size_t{1});
         QCOMPARE(closer.boxes[0].text, QStringLiteral("Cannot open file \"/tmp/<b>x</b>\". No such file."));
     }

@@ -89,7 +89,7 @@ private slots:
         press(*button_, how);
         QTRY_COMPARE(closer.boxes.size(), std::size_t{1});
         QCOMPARE(closer.boxes[0].text, QStringLiteral("Out of memory."));
-        QCOMPARE(closer.boxes[0].caption, Application->Title());
+        QCOMPARE(closer.boxes[0].caption, Application->title());
         QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
         // The program goes on: the same button works again.
         press(*button_, how);

@@ -24,7 +24,7 @@ public:
         control = new QWidget(client);
         control->setGeometry(112, 328, 97, 25);
         setWidget(client);
-        Loaded();
+        loaded();
     }
 
     QWidget* control;
@@ -64,7 +64,7 @@ private slots:
         QFETCH(bool, designHeight);
         QFont probe(QStringLiteral("DejaVu Sans"));
         probe.setPixelSize(-fontHeight);
-        const int h = TForm::TextHeightOf(probe);
+        const int h = TForm::textHeightOf(probe);
         if (designHeight && h != 13)
             QSKIP("DejaVu Sans (fonts-dejavu-core) at 11 pixels is not 13 pixels high here");
         QCOMPARE(h == 13, designHeight);

@@ -452,10 +452,10 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("\u0430\u0430"));
         memo_->paste();
         QCOMPARE(asBytes(memo_->Text()), QByteArray("\xE0\xE0\xE0\xE0x\r\n\xE0\xE0y\xE0"));
-        QCOMPARE(memo_->CountCharacter("\xE0"), 7);
-        QCOMPARE(memo_->CountCharacter("\r"), 1);
-        QCOMPARE(memo_->CountCharacter("\xE0\xE0"), 0);
-        QCOMPARE(memo_->CountCharacter(""), 0);
+        QCOMPARE(memo_->countCharacter("\xE0"), 7);
+        QCOMPARE(memo_->countCharacter("\r"), 1);
+        QCOMPARE(memo_->countCharacter("\xE0\xE0"), 0);
+        QCOMPARE(memo_->countCharacter(""), 0);
     }
 
 private:

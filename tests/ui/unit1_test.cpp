@@ -106,7 +106,7 @@ private slots:
 
     void windowIsCaptionedForm1AtItsStoredPlaceAndOuterSize()
     {
-        const int h = TForm::TextHeightOf(form_->font());
+        const int h = TForm::textHeightOf(form_->font());
         QCOMPARE(form_->windowTitle(), QStringLiteral("Form1"));
         // The offscreen platform has no frame: the outer size is the client's.
         QCOMPARE(form_->frameGeometry(), QRect(192, 115, scaled(550, h), scaled(475, h)));
@@ -129,7 +129,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QRect, designed);
-        const int h = TForm::TextHeightOf(form_->font());
+        const int h = TForm::textHeightOf(form_->font());
         auto* control = form_->findChild<QWidget*>(name);
         QVERIFY(control != nullptr);
         QCOMPARE(control->geometry(), QRect(scaled(designed.x(), h), scaled(designed.y(), h),
@@ -139,7 +139,7 @@ private slots:
 
     void theLabelStartsEmptyAtItsPlaceSizedAsASpace()
     {
-        const int h = TForm::TextHeightOf(form_->font());
+        const int h = TForm::textHeightOf(form_->font());
         QVERIFY(form_->Label1->text().isEmpty());
         QCOMPARE(form_->Label1->pos(), QPoint(scaled(16, h), scaled(368, h)));
         QCOMPARE(form_->Label1->height(), h > 0 ? scaled(13, h) : 0);
@@ -337,7 +337,7 @@ private slots:
             const ModalCloser closer(choose(missing));
             form_->Button1->click();
             QCOMPARE(closer.boxes.size(), std::size_t{1});
-            QCOMPARE(closer.boxes[0].caption, Application->Title());
+            QCOMPARE(closer.boxes[0].caption, Application->title());
             QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
 #ifdef Q_OS_WIN
             // The reason is the system's text for the error, which Wine words
@@ -496,7 +496,7 @@ private slots:
         const bool framed = QTest::qWaitFor([&] { return form_->frameGeometry() != form_->geometry(); }, 3000);
         if (!framed)
             QSKIP("no window manager frames the window here");
-        const int h = TForm::TextHeightOf(form_->font());
+        const int h = TForm::textHeightOf(form_->font());
         QTRY_COMPARE(form_->frameGeometry(), QRect(192, 115, scaled(550, h), scaled(475, h)));
         QVERIFY(form_->size().height() < scaled(475, h));
     }
