@@ -77,10 +77,7 @@ public:
     }
 
 private:
-    QString shownText() const
-    {
-        return TLabel::withoutAccessKeyMarkers(static_cast<const QLabel*>(widget())->text());
-    }
+    QString shownText() const { return TLabel::withoutAccessKeyMarkers(static_cast<const QLabel*>(widget())->text()); }
 };
 
 QAccessibleInterface* accessibleLabel(const QString& /*className*/, QObject* object)

@@ -101,10 +101,14 @@ private slots:
         const ModalCloser closer;
         TApplication::dispatch([kind] {
             switch (kind) {
-            case 0: throw std::runtime_error("Something failed");
-            case 1: throw std::bad_alloc();
-            case 2: throw 42;
-            default: throw std::runtime_error("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB");
+            case 0:
+                throw std::runtime_error("Something failed");
+            case 1:
+                throw std::bad_alloc();
+            case 2:
+                throw 42;
+            default:
+                throw std::runtime_error("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB");
             }
         });
         QCOMPARE(closer.boxes.size(), std::size_t{1});
