@@ -1,5 +1,4 @@
-#include "modal_closer.h"
-#include "temp_files.h"
+#include "form1_fixture.h"
 #include "test_main.h"
 #include "typing.h"
 
@@ -8,89 +7,27 @@
 #include "ui/TLabel.h"
 #include "ui/TMemo.h"
 #include "ui/TOpenDialog.h"
-#include "ui/Unit1.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QFile>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-
-#ifndef Q_OS_WIN
-#include <sys/resource.h>
-#endif
-
-#include <memory>
-#include <optional>
+#include <QWindow>
 
 using charcount::Text;
 
-namespace {
-
-// Under AddressSanitizer a failed allocation ends the process, so tests of
-// running out of memory cannot run there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-QByteArray asBytes(const Text& t)
-{
-    return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
-}
-
-// "текст содержит " and " символов " in Windows-1251.
-const QByteArray kTextContains("\xF2\xE5\xEA\xF1\xF2 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 ");
-const QByteArray kCharacters(" \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2 ");
-
-QByteArray resultLine(int count, const QByteArray& needle)
-{
-    return kTextContains + QByteArray::number(count) + kCharacters + needle;
-}
-
-int scaled(int value, int textHeight)
-{
-    return (value * textHeight + 13 / 2) / 13;
-}
-
-QString nativeName(const std::filesystem::path& path)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(path.native());
-#else
-    return QFile::decodeName(QByteArray(path.c_str()));
-#endif
-}
-
-// Answers the open-file dialog with `path` as if typed and confirmed.
-std::function<void(QFileDialog&)> choose(const std::filesystem::path& path)
-{
-    return [name = nativeName(path)](QFileDialog& dialog) {
-        dialog.selectFile(name);
-        static_cast<QDialog&>(dialog).accept();
-    };
-}
-
-} // namespace
-
-class Unit1Test : public QObject {
+// The window: its form and controls as the stored layout makes them, the
+// focus, a screen reader's view, and the window system's frame, caption and
+// drag and drop.
+class Unit1Test : public Form1Fixture {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        form_ = std::make_unique<TForm1>();
-        form_->show();
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { showForm(); }
     void cleanup() { form_.reset(); }
 
     void createFormMakesTheFirstFormTheMainOne()
@@ -125,6 +62,7 @@ private slots:
         QTest::newRow("Button2") << QStringLiteral("Button2") << QRect(112, 328, 97, 25);
         QTest::newRow("Edit1") << QStringLiteral("Edit1") << QRect(240, 328, 121, 21);
     }
+
     void controlsArePlacedAsTheStoredLayoutSays()
     {
         QFETCH(QString, name);
@@ -194,229 +132,6 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form_->Edit1);
         QCOMPARE(form_->Edit1->selectedText(), QStringLiteral("abc"));
     }
-
-    void countEndToEndByKeysAndButton_data()
-    {
-        QTest::addColumn<QString>("typedText");
-        QTest::addColumn<QString>("typedNeedle");
-        QTest::addColumn<QByteArray>("line");
-        QTest::newRow("line break counts two") << QStringLiteral("a\na") << QStringLiteral("a")
-                                               << resultLine(2, "a");
-        QTest::newRow("small cyrillic a only") << QStringLiteral("\u0430\u0410a\u0430") << QStringLiteral("\u0430")
-                                               << resultLine(2, "\xE0");
-        QTest::newRow("two-character needle") << QStringLiteral("abab") << QStringLiteral("ab")
-                                              << resultLine(0, "ab");
-        QTest::newRow("empty needle") << QStringLiteral("abc") << QString() << resultLine(0, "");
-        QTest::newRow("space") << QStringLiteral("a b c") << QStringLiteral(" ") << resultLine(2, " ");
-        QTest::newRow("count of one") << QStringLiteral("x") << QStringLiteral("x") << resultLine(1, "x");
-    }
-    void countEndToEndByKeysAndButton()
-    {
-        QFETCH(QString, typedText);
-        QFETCH(QString, typedNeedle);
-        QFETCH(QByteArray, line);
-        for (const QString& part : typedText.split(u'\n')) {
-            if (part.data() != typedText.data())
-                QTest::keyClick(form_->Memo1, Qt::Key_Return);
-            typeText(form_->Memo1, part);
-        }
-        typeText(form_->Edit1, typedNeedle);
-        QTest::mouseClick(form_->Button2, Qt::LeftButton);
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), line);
-        // Pressed again with nothing changed, it shows the same line.
-        QTest::mouseClick(form_->Button2, Qt::LeftButton);
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), line);
-    }
-
-    void theResultLineSizesTheLabelToOneLine()
-    {
-        typeText(form_->Memo1, QStringLiteral("aaa"));
-        typeText(form_->Edit1, QStringLiteral("a"));
-        form_->Button2->click();
-        const QFontMetrics metrics(form_->font());
-        QCOMPARE(form_->Label1->size(), metrics.size(Qt::TextSingleLine, form_->Label1->text()));
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form_->Label1);
-        QCOMPARE(accessible->text(QAccessible::Name), form_->Label1->text());
-    }
-
-    void anAccessKeyInTheNeedleIsShownAsMarkedAndMovesNoFocus()
-    {
-        typeText(form_->Memo1, QStringLiteral("&b"));
-        typeText(form_->Edit1, QStringLiteral("&b"));
-        form_->Button2->click();
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(0, "&b"));
-        const QByteArray shown = resultLine(0, "b");
-        QCOMPARE(QAccessible::queryAccessibleInterface(form_->Label1)->text(QAccessible::Name),
-                 charcount::ui::toQString(std::string_view(shown.constData(), static_cast<std::size_t>(shown.size()))));
-        form_->Memo1->setFocus();
-        QTest::keyClick(form_->Memo1, Qt::Key_B, Qt::AltModifier);
-        QCOMPARE(QApplication::focusWidget(), form_->Memo1);
-    }
-
-    void enterInTheInputFieldAndEscPressNoButton()
-    {
-        QSignalSpy load(form_->Button1, &QAbstractButton::clicked);
-        QSignalSpy count(form_->Button2, &QAbstractButton::clicked);
-        form_->Edit1->setFocus();
-        QTest::keyClick(form_->Edit1, Qt::Key_Return);
-        QTest::keyClick(form_->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
-        QTest::keyClick(form_->Edit1, Qt::Key_Escape);
-        QCOMPARE(load.count(), 0);
-        QCOMPARE(count.count(), 0);
-        QVERIFY(form_->Label1->text().isEmpty());
-    }
-
-    void theCountRunsUnderTheBusyPointer()
-    {
-        // The label is resized by the handler's last step, inside the count.
-        struct ResizeSpy : QObject {
-            std::optional<Qt::CursorShape> pointer;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Resize && QApplication::overrideCursor() != nullptr)
-                    pointer = QApplication::overrideCursor()->shape();
-                return false;
-            }
-        } duringCount;
-        form_->Label1->installEventFilter(&duringCount);
-        typeText(form_->Edit1, QStringLiteral("x"));
-        form_->Button2->click();
-        QCOMPARE(duringCount.pointer, std::optional<Qt::CursorShape>(Qt::WaitCursor));
-        QVERIFY(QApplication::overrideCursor() == nullptr);
-    }
-
-    void loadEndToEndThroughTheDialog()
-    {
-        TempFiles files;
-        const auto path = files.write(QStringLiteral("text.txt"), QByteArray("a\nb\r\nc\x00tail", 11));
-        bool busyWhileChoosing = true;
-        std::optional<Qt::CursorShape> whileLoading;
-        connect(form_->Memo1, &MemoArea::contentsChanged, this, [&] {
-            if (const QCursor* cursor = QApplication::overrideCursor())
-                whileLoading = cursor->shape();
-        });
-        const ModalCloser closer([&](QFileDialog& dialog) {
-            busyWhileChoosing = QApplication::overrideCursor() != nullptr;
-            choose(path)(dialog);
-        });
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
-        QCOMPARE(closer.fileDialogs, 1);
-        QVERIFY(closer.boxes.empty());
-        QVERIFY(!busyWhileChoosing);
-        QCOMPARE(whileLoading, std::optional<Qt::CursorShape>(Qt::WaitCursor));
-        QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray("a\r\nb\r\nc"));
-        QCOMPARE(form_->OpenDialog1->FileName(), path);
-
-        form_->Edit1->setText(QStringLiteral("b"));
-        form_->Button2->click();
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(1, "b"));
-    }
-
-    void aCancelledDialogChangesNothingAndKeepsTheFileName()
-    {
-        TempFiles files;
-        const auto path = files.write(QStringLiteral("first.txt"), QByteArray("first"));
-        {
-            const ModalCloser closer(choose(path));
-            form_->Button1->click();
-        }
-        typeText(form_->Memo1, QStringLiteral(" edited"));
-        const ModalCloser closer; // rejects the dialog
-        form_->Button1->click();
-        QCOMPARE(closer.fileDialogs, 1);
-        QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray(" editedfirst"));
-        QCOMPARE(form_->OpenDialog1->FileName(), path);
-    }
-
-    void aMissingFileShowsTheOpenErrorAndTheProgramGoesOn()
-    {
-        TempFiles files;
-        const auto missing = files.missing(QStringLiteral("missing.txt"));
-        typeText(form_->Memo1, QStringLiteral("kept"));
-        {
-            const ModalCloser closer(choose(missing));
-            form_->Button1->click();
-            QCOMPARE(closer.boxes.size(), std::size_t{1});
-            QCOMPARE(closer.boxes[0].caption, Application->title());
-            QCOMPARE(closer.boxes[0].icon, QMessageBox::Critical);
-#ifdef Q_OS_WIN
-            // The reason is the system's text for the error, which Wine words
-            // otherwise than Windows; the box ends it with a period.
-            const QString named = QStringLiteral("Cannot open file \"%1\". ").arg(nativeName(missing));
-            const QString& text = closer.boxes[0].text;
-            QVERIFY2(text.startsWith(named) && text.size() > named.size() + 1 && text.endsWith(u'.'), qPrintable(text));
-#else
-            QCOMPARE(closer.boxes[0].text, QStringLiteral("Cannot open file \"%1\". No such file or directory.")
-                                               .arg(nativeName(missing)));
-#endif
-        }
-        QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray("kept"));
-        QVERIFY(QApplication::overrideCursor() == nullptr);
-
-        // Both buttons work as before.
-        typeText(form_->Edit1, QStringLiteral("e"));
-        form_->Button2->click();
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(1, "e"));
-        const auto present = files.write(QStringLiteral("present.txt"), QByteArray("eee"));
-        const ModalCloser closer(choose(present));
-        form_->Button1->click();
-        QVERIFY(closer.boxes.empty());
-        QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray("eee"));
-    }
-
-    // The address space is limited with setrlimit, which Windows lacks.
-#ifndef Q_OS_WIN
-    void memoryExhaustedWhileLoadingIsShownAndLeavesTheWindowAsItWas()
-    {
-        if (kAddressSanitizer)
-            QSKIP("AddressSanitizer ends the process when memory runs out instead of throwing");
-        TempFiles files;
-        // Within the memo's capacity, so that only memory can stop it.
-        const qsizetype size = 96 * 1024 * 1024;
-        static_assert(96 * 1024 * 1024 <= TMemo::Capacity);
-        const auto path = files.write(QStringLiteral("large.txt"), QByteArray(size, 'x'));
-        typeText(form_->Memo1, QStringLiteral("kept"));
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
-        const ModalCloser closer(choose(path));
-        {
-            // Room for the box, not for the text.
-            rlimit tight = saved;
-            tight.rlim_cur = static_cast<rlim_t>(currentAddressSpace() + size / 2);
-            QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
-            form_->Button1->click();
-            QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
-        }
-        QCOMPARE(closer.boxes.size(), std::size_t{1});
-        QCOMPARE(closer.boxes[0].text, QStringLiteral("Out of memory."));
-        QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray("kept"));
-        QVERIFY(QApplication::overrideCursor() == nullptr);
-    }
-
-    void theCountNeedsNoCopyOfTheText()
-    {
-        // It reads the memo's text in place: with no room left for a copy of
-        // the text, the press still counts.
-        TempFiles files;
-        const QByteArray line = QByteArray(98, 'x') + "\r\n";
-        const qsizetype size = 24 * 1024 * 1024 / line.size() * line.size();
-        form_->Memo1->Lines().LoadFromFile(files.write(QStringLiteral("large.txt"), line.repeated(size / line.size())));
-        typeText(form_->Edit1, QStringLiteral("x"));
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
-        const ModalCloser closer;
-        if (!kAddressSanitizer) {
-            rlimit tight = saved;
-            tight.rlim_cur = static_cast<rlim_t>(currentAddressSpace() + size / 2);
-            QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
-        }
-        form_->Button2->click();
-        QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
-        QVERIFY(closer.boxes.empty());
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(static_cast<int>(size / line.size() * 98), "x"));
-        QVERIFY(QApplication::overrideCursor() == nullptr);
-    }
-#endif
 
     void whenTheWindowIsSmallerThanItsControlsScrollBarsAppear()
     {
@@ -529,23 +244,6 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(asBytes(memo->Text()), lines);
     }
-
-private:
-#ifndef Q_OS_WIN
-    static long long currentAddressSpace()
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmSize:"))
-                return line.mid(7).trimmed().split(' ').constFirst().toLongLong() * 1024;
-        }
-        return 0;
-    }
-#endif
-
-    std::unique_ptr<TForm1> form_;
 };
 
 CHARCOUNT_UI_TEST_MAIN(Unit1Test)

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/text.h"
+#include "ui/Unit1.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QObject>
+#include <QString>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+// What the window's tests share: the window, shown and active for each test,
+// and the texts, result lines and file choices they compare with.
+
+// Under AddressSanitizer a failed allocation ends the process, so tests of
+// running out of memory cannot run there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+inline QByteArray asBytes(const charcount::Text& t)
+{
+    return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+// "текст содержит " and " символов " in Windows-1251.
+inline const QByteArray kTextContains("\xF2\xE5\xEA\xF1\xF2 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 ");
+inline const QByteArray kCharacters(" \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2 ");
+
+inline QByteArray resultLine(int count, const QByteArray& needle)
+{
+    return kTextContains + QByteArray::number(count) + kCharacters + needle;
+}
+
+inline int scaled(int value, int textHeight)
+{
+    return (value * textHeight + 13 / 2) / 13;
+}
+
+inline QString nativeName(const std::filesystem::path& path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray(path.c_str()));
+#endif
+}
+
+// Answers the open-file dialog with `path` as if typed and confirmed.
+inline std::function<void(QFileDialog&)> choose(const std::filesystem::path& path)
+{
+    return [name = nativeName(path)](QFileDialog& dialog) {
+        dialog.selectFile(name);
+        static_cast<QDialog&>(dialog).accept();
+    };
+}
+
+#ifndef Q_OS_WIN
+// The process's address space now, from /proc.
+inline long long currentAddressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').constFirst().toLongLong() * 1024;
+    }
+    return 0;
+}
+#endif
+
+// A test object whose every test starts with a fresh window, shown and active.
+class Form1Fixture : public QObject {
+    Q_OBJECT
+protected:
+    void showForm()
+    {
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+
+    std::unique_ptr<TForm1> form_;
+};

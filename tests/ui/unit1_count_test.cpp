@@ -1,0 +1,151 @@
+#include "form1_fixture.h"
+#include "modal_closer.h"
+#include "temp_files.h"
+#include "test_main.h"
+#include "typing.h"
+
+#include "memoarea/qt_text.h"
+#include "ui/TEdit.h"
+#include "ui/TLabel.h"
+#include "ui/TMemo.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+#endif
+
+#include <optional>
+
+using charcount::Text;
+
+// The count: Button2 writes how many characters of Memo1 equal Edit1 into
+// Label1.
+class Unit1CountTest : public Form1Fixture {
+    Q_OBJECT
+private slots:
+    void init() { showForm(); }
+    void cleanup() { form_.reset(); }
+
+    void countEndToEndByKeysAndButton_data()
+    {
+        QTest::addColumn<QString>("typedText");
+        QTest::addColumn<QString>("typedNeedle");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("line break counts two") << QStringLiteral("a\na") << QStringLiteral("a")
+                                               << resultLine(2, "a");
+        QTest::newRow("small cyrillic a only") << QStringLiteral("\u0430\u0410a\u0430") << QStringLiteral("\u0430")
+                                               << resultLine(2, "\xE0");
+        QTest::newRow("two-character needle") << QStringLiteral("abab") << QStringLiteral("ab")
+                                              << resultLine(0, "ab");
+        QTest::newRow("empty needle") << QStringLiteral("abc") << QString() << resultLine(0, "");
+        QTest::newRow("space") << QStringLiteral("a b c") << QStringLiteral(" ") << resultLine(2, " ");
+        QTest::newRow("count of one") << QStringLiteral("x") << QStringLiteral("x") << resultLine(1, "x");
+    }
+
+    void countEndToEndByKeysAndButton()
+    {
+        QFETCH(QString, typedText);
+        QFETCH(QString, typedNeedle);
+        QFETCH(QByteArray, line);
+        for (const QString& part : typedText.split(u'\n')) {
+            if (part.data() != typedText.data())
+                QTest::keyClick(form_->Memo1, Qt::Key_Return);
+            typeText(form_->Memo1, part);
+        }
+        typeText(form_->Edit1, typedNeedle);
+        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), line);
+        // Pressed again with nothing changed, it shows the same line.
+        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), line);
+    }
+
+    void theResultLineSizesTheLabelToOneLine()
+    {
+        typeText(form_->Memo1, QStringLiteral("aaa"));
+        typeText(form_->Edit1, QStringLiteral("a"));
+        form_->Button2->click();
+        const QFontMetrics metrics(form_->font());
+        QCOMPARE(form_->Label1->size(), metrics.size(Qt::TextSingleLine, form_->Label1->text()));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form_->Label1);
+        QCOMPARE(accessible->text(QAccessible::Name), form_->Label1->text());
+    }
+
+    void anAccessKeyInTheNeedleIsShownAsMarkedAndMovesNoFocus()
+    {
+        typeText(form_->Memo1, QStringLiteral("&b"));
+        typeText(form_->Edit1, QStringLiteral("&b"));
+        form_->Button2->click();
+        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(0, "&b"));
+        const QByteArray shown = resultLine(0, "b");
+        QCOMPARE(QAccessible::queryAccessibleInterface(form_->Label1)->text(QAccessible::Name),
+                 charcount::ui::toQString(std::string_view(shown.constData(), static_cast<std::size_t>(shown.size()))));
+        form_->Memo1->setFocus();
+        QTest::keyClick(form_->Memo1, Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), form_->Memo1);
+    }
+
+    void enterInTheInputFieldAndEscPressNoButton()
+    {
+        QSignalSpy load(form_->Button1, &QAbstractButton::clicked);
+        QSignalSpy count(form_->Button2, &QAbstractButton::clicked);
+        form_->Edit1->setFocus();
+        QTest::keyClick(form_->Edit1, Qt::Key_Return);
+        QTest::keyClick(form_->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(form_->Edit1, Qt::Key_Escape);
+        QCOMPARE(load.count(), 0);
+        QCOMPARE(count.count(), 0);
+        QVERIFY(form_->Label1->text().isEmpty());
+    }
+
+    void theCountRunsUnderTheBusyPointer()
+    {
+        // The label is resized by the handler's last step, inside the count.
+        struct ResizeSpy : QObject {
+            std::optional<Qt::CursorShape> pointer;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Resize && QApplication::overrideCursor() != nullptr)
+                    pointer = QApplication::overrideCursor()->shape();
+                return false;
+            }
+        } duringCount;
+        form_->Label1->installEventFilter(&duringCount);
+        typeText(form_->Edit1, QStringLiteral("x"));
+        form_->Button2->click();
+        QCOMPARE(duringCount.pointer, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+#ifndef Q_OS_WIN
+    void theCountNeedsNoCopyOfTheText()
+    {
+        // It reads the memo's text in place: with no room left for a copy of
+        // the text, the press still counts.
+        TempFiles files;
+        const QByteArray line = QByteArray(98, 'x') + "\r\n";
+        const qsizetype size = 24 * 1024 * 1024 / line.size() * line.size();
+        form_->Memo1->Lines().LoadFromFile(files.write(QStringLiteral("large.txt"), line.repeated(size / line.size())));
+        typeText(form_->Edit1, QStringLiteral("x"));
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+        const ModalCloser closer;
+        if (!kAddressSanitizer) {
+            rlimit tight = saved;
+            tight.rlim_cur = static_cast<rlim_t>(currentAddressSpace() + size / 2);
+            QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        }
+        form_->Button2->click();
+        QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+        QVERIFY(closer.boxes.empty());
+        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(static_cast<int>(size / line.size() * 98), "x"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+#endif
+};
+
+CHARCOUNT_UI_TEST_MAIN(Unit1CountTest)
+#include "unit1_count_test.moc"
