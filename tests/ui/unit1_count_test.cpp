@@ -34,6 +34,7 @@ private slots:
         QTest::addColumn<QString>("typedText");
         QTest::addColumn<QString>("typedNeedle");
         QTest::addColumn<QByteArray>("line");
+        // clang-format off
         QTest::newRow("line break counts two") << QStringLiteral("a\na") << QStringLiteral("a")
                                                << resultLine(2, "a");
         QTest::newRow("small cyrillic a only") << QStringLiteral("\u0430\u0410a\u0430") << QStringLiteral("\u0430")
@@ -43,6 +44,7 @@ private slots:
         QTest::newRow("empty needle") << QStringLiteral("abc") << QString() << resultLine(0, "");
         QTest::newRow("space") << QStringLiteral("a b c") << QStringLiteral(" ") << resultLine(2, " ");
         QTest::newRow("count of one") << QStringLiteral("x") << QStringLiteral("x") << resultLine(1, "x");
+        // clang-format on
     }
 
     void countEndToEndByKeysAndButton()
@@ -141,7 +143,8 @@ private slots:
         form_->Button2->click();
         QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
         QVERIFY(closer.boxes.empty());
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(static_cast<int>(size / line.size() * 98), "x"));
+        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())),
+                 resultLine(static_cast<int>(size / line.size() * 98), "x"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 #endif

@@ -90,8 +90,8 @@ private slots:
             const QString& text = closer.boxes[0].text;
             QVERIFY2(text.startsWith(named) && text.size() > named.size() + 1 && text.endsWith(u'.'), qPrintable(text));
 #else
-            QCOMPARE(closer.boxes[0].text, QStringLiteral("Cannot open file \"%1\". No such file or directory.")
-                                               .arg(nativeName(missing)));
+            QCOMPARE(closer.boxes[0].text,
+                     QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(nativeName(missing)));
 #endif
         }
         QCOMPARE(asBytes(form_->Memo1->Text()), QByteArray("kept"));
