@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/text.h"
+#include "text_bytes.h"
+
 #include "ui/Unit1.h"
 
 #include <QByteArray>
@@ -27,11 +28,6 @@ inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 #else
 inline constexpr bool kAddressSanitizer = false;
 #endif
-
-inline QByteArray asBytes(const charcount::Text& t)
-{
-    return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
-}
 
 // "текст содержит " and " символов " in Windows-1251.
 inline const QByteArray kTextContains("\xF2\xE5\xEA\xF1\xF2 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 ");

@@ -1,4 +1,5 @@
 #include "test_main.h"
+#include "text_bytes.h"
 #include "typing.h"
 
 #include "memoarea/qt_text.h"
@@ -11,15 +12,6 @@
 #include <QMimeData>
 #include <QTest>
 #include <QValidator>
-
-namespace {
-
-QByteArray asBytes(const charcount::Text& t)
-{
-    return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
-}
-
-} // namespace
 
 class TEditTest : public QObject {
     Q_OBJECT
