@@ -48,7 +48,6 @@ private slots:
     }
     void cleanup() { memo_.reset(); }
 
-
     void loadShowsEveryByteFrom1To255AndGivesItBack()
     {
         TempFiles files;
@@ -242,7 +241,6 @@ private slots:
     }
 
 private:
-
 private:
     std::unique_ptr<TMemo> memo_;
 };

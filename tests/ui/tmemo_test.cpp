@@ -103,7 +103,6 @@ private slots:
     }
     void cleanup() { memo_.reset(); }
 
-
     void isEditableWrapsAtItsWidthAndHasNoScrollBars()
     {
         QCOMPARE(memo_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
