@@ -1,4 +1,5 @@
 #include "modal_closer.h"
+#include "memo_fixture.h"
 #include "temp_files.h"
 #include "test_main.h"
 #include "text_bytes.h"
@@ -34,18 +35,10 @@ QByteArray everyByteFrom1To255()
 
 // Loading a file into the memo, the memo's capacity, and the count over
 // whatever it holds.
-class TMemoLoadTest : public QObject {
+class TMemoLoadTest : public MemoFixture {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        memo_ = std::make_unique<TMemo>();
-        memo_->resize(537, 321);
-        memo_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(memo_.get()));
-        memo_->activateWindow();
-        memo_->setFocus();
-    }
+    void init() { showMemo(); }
     void cleanup() { memo_.reset(); }
 
     void loadShowsEveryByteFrom1To255AndGivesItBack()
@@ -240,10 +233,7 @@ private slots:
         QCOMPARE(memo_->countCharacter(""), 0);
     }
 
-private:
-private:
-    std::unique_ptr<TMemo> memo_;
-};
+private:};
 
 CHARCOUNT_UI_TEST_MAIN(TMemoLoadTest)
 #include "tmemo_load_test.moc"

@@ -1,3 +1,4 @@
+#include "memo_fixture.h"
 #include "temp_files.h"
 #include "test_main.h"
 #include "text_bytes.h"
@@ -89,18 +90,10 @@ void dropOn(QWidget* widget, const QMimeData& data)
 } // namespace
 
 // Typing, pasting and dropping into the memo, and the text it gives back.
-class TMemoTest : public QObject {
+class TMemoTest : public MemoFixture {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        memo_ = std::make_unique<TMemo>();
-        memo_->resize(537, 321);
-        memo_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(memo_.get()));
-        memo_->activateWindow();
-        memo_->setFocus();
-    }
+    void init() { showMemo(); }
     void cleanup() { memo_.reset(); }
 
     void isEditableWrapsAtItsWidthAndHasNoScrollBars()
@@ -242,9 +235,6 @@ private slots:
         memo_->insert(QStringLiteral("a\u00A0b\n\nc\n"));
         QCOMPARE(asBytes(memo_->Text()), QByteArray("a\xA0" "b\r\n\r\nc\r\n"));
     }
-
-private:
-    std::unique_ptr<TMemo> memo_;
 };
 
 CHARCOUNT_UI_TEST_MAIN(TMemoTest)
