@@ -1,5 +1,5 @@
-#include "modal_closer.h"
 #include "memo_fixture.h"
+#include "modal_closer.h"
 #include "temp_files.h"
 #include "test_main.h"
 #include "text_bytes.h"
@@ -232,8 +232,7 @@ private slots:
         QCOMPARE(memo_->countCharacter("\xE0\xE0"), 0);
         QCOMPARE(memo_->countCharacter(""), 0);
     }
-
-private:};
+};
 
 CHARCOUNT_UI_TEST_MAIN(TMemoLoadTest)
 #include "tmemo_load_test.moc"
