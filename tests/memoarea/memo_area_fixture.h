@@ -9,23 +9,24 @@
 #include <QObject>
 #include <QString>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 
 // What the text area's test suites share: the area each test starts from,
 // and data for the clipboard and drops.
 
-// Shows `area` at the size the suites lay their texts out in, its window
-// active and the area focused, so that keys and an input method reach it;
+// Shows `widget` at the size the suites lay their texts out in, its window
+// active and the widget focused, so that keys and an input method reach it;
 // false when the window never came up.
-inline bool showFocused(MemoArea& area)
+inline bool showFocused(QWidget& widget)
 {
-    area.resize(537, 321);
-    area.show();
-    if (!QTest::qWaitForWindowExposed(&area))
+    widget.resize(537, 321);
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget))
         return false;
-    area.activateWindow();
-    area.setFocus();
+    widget.activateWindow();
+    widget.setFocus();
     return true;
 }
 
