@@ -11,27 +11,20 @@
 // Each case prints its figures as it runs; a table of the goals closes the
 // run. `--case NAME` (repeatable) runs only the cases named, `--list` lists
 // them.
-#include "goal_table.h"
-#include "peak_child.h"
 #include "rounds.h"
 #include "text_files.h"
 #include "text_shapes.h"
-#include "window_driver.h"
+#include "window_bench_measures.h"
+#include "window_bench_program.h"
 
 #include "core/count.h"
 #include "core/load_text_file.h"
-#include "core/result_line.h"
-#include "memoarea/qt_text.h"
 #include "ui/TApplication.h"
-#include "ui/TEdit.h"
-#include "ui/TLabel.h"
 #include "ui/TMemo.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QStringList>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,347 +32,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+namespace window_bench {
 namespace {
 
-constexpr char kNeedle[] = "\xE0"; // the small Cyrillic a
-constexpr double kFrame = 0.016;   // one frame at 60 Hz
 constexpr std::size_t kGiB = std::size_t{1} << 30;
-
-// Keys and scrolling: at most this many rounds, fewer where a round is slow,
-// so that each comparison ends in about this many seconds.
-constexpr int kSamples = 25;
-constexpr double kSampleCap = 3.0;
-
-// The rows of the closing table, in its order.
-enum Row {
-    LoadLines,
-    CountAlone,
-    LoadGiB,
-    LoadEmptyLines,
-    PeakLines,
-    PeakGiB,
-    PeakLine5,
-    KeyEndLine5,
-    KeyEndLine100,
-    KeyStartLines,
-    KeyEndLines,
-    CtrlEndLine100,
-    PageDownLines,
-    WheelLines,
-    KeyAmongHangingSpaces,
-};
-
-bench::GoalTable table({
-    {"load 100 MB of lines + «Подсчитать»", "≤ 1.5x the core's load + count"},
-    {"«Подсчитать» alone on that text", "≤ 1.3x the core's count of the same bytes"},
-    {"load 1 GiB of lines + «Подсчитать»", "≤ 1.5x the core's load + count"},
-    {"load 100 MB of empty lines + «Подсчитать»", "≤ 2x the core's load + count"},
-    {"peak memory of a load, 100 MB of lines", "≤ 1.5x the text"},
-    {"peak memory of a load, 1 GiB of lines", "≤ 1.5x the text"},
-    {"peak memory of a load, 5 MB single line", "≤ 1.5x the text"},
-    {"keystroke at the end of a 5 MB line", "≤ 2x on 1 KB"},
-    {"keystroke at the end of a 100 MB line", "≤ 2x on 1 KB"},
-    {"keystroke at the start of 100 MB of lines", "≤ 2x on 1 KB"},
-    {"keystroke at the end of 100 MB of lines", "≤ 2x on 1 KB"},
-    {"Ctrl+End on a 100 MB line, first time", "under 0.3 s"},
-    {"PgDn on 100 MB of lines", "≤ 2x on 1 KB"},
-    {"wheel scroll on 100 MB of lines", "≤ 2x on 1 KB"},
-    {"Left among 20 million hanging spaces", "≤ 2x on 1 KB"},
-});
-
-std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, a, b, c, d);
-    return text;
-}
-
-TMemo& memo()
-{
-    return *Form1->Memo1;
-}
-
-// A second window of the program beside Form1, holding a text of 1 KB: an
-// interaction on it and the same on the large text in Form1 are timed in
-// turns, in the same rounds.
-TForm1* baselineForm = nullptr;
-
-TMemo& baselineMemo()
-{
-    return *baselineForm->Memo1;
-}
-
-// Keys go where the window sends them: to the focused widget, the memo.
-QWidget& keyTarget(TMemo& memo)
-{
-    QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == &memo || memo.isAncestorOf(focused)) ? *focused : memo;
-}
-
-void paint(TMemo& memo)
-{
-    bench::paintFrame(memo);
-}
-
-// A key with its frame.
-void key(TMemo& memo, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
-{
-    bench::pressKey(keyTarget(memo), code, modifiers, text);
-    paint(memo);
-}
-
-void typeLetter(TMemo& memo)
-{
-    key(memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-}
-
-// The memo's window active and the memo focused, as a click into it leaves
-// them.
-void focus(TMemo& memo)
-{
-    memo.window()->activateWindow();
-    memo.setFocus();
-    bench::settle();
-    static bool told = false;
-    if (QApplication::focusWidget() != &memo && !told) {
-        std::printf("NOTE: the memo does not take the focus; keys go to it directly\n");
-        told = true;
-    }
-}
-
-charcount::Count coreLoadAndCount(const std::filesystem::path& path)
-{
-    const charcount::Text text = charcount::loadTextFile(path, TMemo::Capacity);
-    return charcount::countCharacter(text, kNeedle);
-}
-
-// What a load or a press sets off (layout, painting) belongs to its time.
-void windowLoad(const std::filesystem::path& path)
-{
-    Form1->Memo1->Lines().LoadFromFile(path);
-    bench::settle();
-}
-
-void windowPress()
-{
-    Form1->Button2->click();
-    bench::settle();
-}
-
-// A load of the text Memo1 already holds leaves it untouched, so before each
-// timed load the text is made to differ by one typed letter, as when a
-// different file is loaded.
-void makeDifferent()
-{
-    typeLetter(memo());
-}
-
-// The program's window, shown offscreen, with а in the input field and the
-// focus in Memo1.
-void createWindow()
-{
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Form1->Edit1->setText(charcount::ui::toQString(kNeedle));
-    Form1->show();
-    Form1->activateWindow();
-    memo().setFocus();
-    bench::settle();
-}
-
-// Child mode: one run of `path` ("core" or "window") on `file` in a fresh
-// process, printing the growth of resident memory at its peak (VmHWM, reset
-// just before) in bytes, or -1 where the system does not tell.
-int measurePeak(const std::string& path, const std::filesystem::path& file)
-{
-    if (path == "window")
-        createWindow();
-    const long before = bench::statusKiB("VmRSS:");
-    const bool reset = bench::resetPeak();
-    if (path == "window") {
-        windowLoad(file);
-        windowPress();
-    } else {
-        volatile charcount::Count sink = coreLoadAndCount(file);
-        (void)sink;
-    }
-    return bench::printPeakGrowth(before, reset);
-}
-
-
-// The label must show what the core counts, or the times mean nothing.
-void checkLabel(const std::filesystem::path& file)
-{
-    const charcount::Count expected = coreLoadAndCount(file);
-    const QString shown = Form1->Label1->text();
-    if (shown != charcount::ui::toQString(charcount::resultLine(expected, kNeedle)))
-        std::printf("  MISMATCH: the label shows \"%s\", the core counts %d\n", shown.toUtf8().constData(),
-                    static_cast<int>(expected));
-}
-
-// A loaded file of one case, removed when the case ends.
-struct CaseText {
-    std::string title;
-    bench::TextFile file;
-    std::size_t size;
-};
-
-struct Comparison {
-    double ratio;   // the window's median per-round ratio to the core
-    double window;  // median seconds
-    double core;
-};
-
-std::string figureOf(const Comparison& c)
-{
-    return format("%.2fx the core's (%.1f ms against %.1f ms)", c.ratio, c.window * 1e3, c.core * 1e3);
-}
-
-// Load + «Подсчитать» against the core's load + count, both timed whole in
-// the same rounds.
-Comparison compareLoads(const CaseText& text, int rounds)
-{
-    volatile charcount::Count sink = 0;
-    const std::vector<bench::Variant> variants = {
-        {"core: load + count", [&] { sink = coreLoadAndCount(text.file.path()); }},
-        {"window: load + Button2 press",
-         [&] {
-             windowLoad(text.file.path());
-             windowPress();
-         },
-         makeDifferent},
-    };
-    // One untimed round first: the first loads after the file is written
-    // meet the page cache and free memory as no later load does (the core's
-    // took four times its usual time here).
-    for (const bench::Variant& variant : variants) {
-        if (variant.prepare)
-            variant.prepare();
-        variant.run();
-    }
-    const auto results =
-        bench::compareInRounds(text.title + ": load + count", variants, rounds, static_cast<double>(text.size));
-    (void)sink;
-    checkLabel(text.file.path());
-    const Comparison load{results[1].medianRatio, results[1].medianSeconds, results[0].medianSeconds};
-    std::printf("  window / core: %s\n", figureOf(load).c_str());
-    return load;
-}
-
-// The peak memory of one load in a fresh process, printed for the core and
-// the window; the window's against the size of the text, or negative where
-// the system does not tell.
-double comparePeaks(const CaseText& text)
-{
-    double ratio = -1;
-    for (const char* path : {"core", "window"}) {
-        const double peak = bench::peakOfChild(path, text.file.path());
-        if (peak < 0) {
-            std::printf("  peak memory, %-6s: not known on this system\n", path);
-            continue;
-        }
-        ratio = peak / static_cast<double>(text.size);
-        std::printf("  peak memory, %-6s: %8.1f MB, %5.2fx the text\n", path, peak / 1e6, ratio);
-    }
-    std::fflush(stdout);
-    return ratio;
-}
-
-void recordPeak(Row row, double ratio)
-{
-    if (ratio < 0)
-        table.notRun(row, "peak memory not known on this system");
-    else
-        table.measured(row, format("%.2fx the text", ratio), ratio <= 1.5);
-}
-
-// The texts of 1 KB, the baselines of keys and scrolling: of the same shape
-// as the large texts, so that a frame draws as much of a line in both.
-const std::filesystem::path* smallLinesFile = nullptr;
-const std::filesystem::path* smallLineFile = nullptr;
-
-// Memo1 holds a text of 1 KB again, which drops the large one.
-void loadSmallText()
-{
-    makeDifferent();
-    windowLoad(*smallLinesFile);
-}
-
-// Whether `act` from the start changes what the memo shows.
-bool changesFrame(TMemo& memo, const std::function<void(TMemo&)>& act)
-{
-    key(memo, Qt::Key_Home, Qt::ControlModifier);
-    const QImage before = memo.grab().toImage();
-    act(memo);
-    return memo.grab().toImage() != before;
-}
-
-struct Interaction {
-    const char* what;
-    // Where the caret is put with Ctrl: once before the rounds, or before
-    // each time.
-    int caretKey;
-    bool placeEachTime;
-    std::function<void(TMemo&)> act;
-};
-
-const Interaction kKeystrokeAtStart{"keystroke at the start", Qt::Key_Home, false, typeLetter};
-const Interaction kKeystrokeAtEnd{"keystroke at the end", Qt::Key_End, false, typeLetter};
-const Interaction kPageDown{"PgDn from the start", Qt::Key_Home, true,
-                            [](TMemo& memo) { key(memo, Qt::Key_PageDown); }};
-const Interaction kWheel{"wheel, one notch down from the start", Qt::Key_Home, true, [](TMemo& memo) {
-                             bench::wheelDown(memo);
-                             paint(memo);
-                         }};
-
-// The interaction on the text in Form1's memo against the same on the 1 KB
-// text in the baseline window's, in turns, each in its focused memo; as many
-// rounds as fit in kSampleCap seconds, from 3 to kSamples. Records the
-// median per-round ratio against the goal of 2x in `row`.
-void compareInteraction(const CaseText& text, const Interaction& interaction, Row row)
-{
-    TMemo* const memos[] = {&baselineMemo(), &memo()};
-    for (TMemo* m : memos) {
-        focus(*m);
-        key(*m, interaction.caretKey, Qt::ControlModifier);
-    }
-    if (interaction.placeEachTime && !changesFrame(memo(), interaction.act))
-        std::printf("\n  NOTE: %s does not change the frame of the large text\n", interaction.what);
-
-    const auto trialStart = std::chrono::steady_clock::now();
-    interaction.act(memo());
-    const double trial = std::chrono::duration<double>(std::chrono::steady_clock::now() - trialStart).count();
-    const int rounds = std::clamp(static_cast<int>(kSampleCap / std::max(trial, 1e-6)), 3, kSamples);
-
-    std::vector<bench::Variant> variants;
-    for (TMemo* m : memos)
-        variants.push_back({m == &memo() ? "the text" : "1 KB", [&interaction, m] { interaction.act(*m); },
-                            [&interaction, m] {
-                                focus(*m);
-                                if (interaction.placeEachTime)
-                                    key(*m, interaction.caretKey, Qt::ControlModifier);
-                            }});
-    const auto results = bench::compareInRounds(text.title + ": " + interaction.what, variants, rounds);
-    const double seconds = results[1].medianSeconds;
-    const double ratio = results[1].medianRatio;
-    std::printf("  the text: %.1f%% of a 16 ms frame\n", seconds / kFrame * 100);
-    table.measured(row, format("%.2fx (%.3f ms, %.0f%% of a 16 ms frame)", ratio, seconds * 1e3, seconds / kFrame * 100),
-                   ratio <= 2);
-    focus(memo());
-}
-
-// The baseline window holds the 1 KB text in `file`.
-void setBaseline(const std::filesystem::path& file)
-{
-    typeLetter(baselineMemo());
-    baselineMemo().Lines().LoadFromFile(file);
-    paint(baselineMemo());
-}
 
 // --- The cases -------------------------------------------------------------
 
@@ -590,9 +250,11 @@ int usage(const char* program)
 }
 
 } // namespace
+} // namespace window_bench
 
 int main(int argc, char* argv[])
 {
+    using namespace window_bench;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);

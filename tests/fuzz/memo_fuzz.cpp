@@ -9,6 +9,10 @@
 //
 // Input: a byte that chooses the character widths and the line width, then
 // one operation per group of bytes; missing bytes read as zero.
+#include "fuzz_input.h"
+#include "memo_model.h"
+#include "plain_rules.h"
+
 #include "memo/document.h"
 #include "memo/stored_buffer.h"
 #include "memo/visual_lines.h"
@@ -16,8 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,237 +37,6 @@ using charcount::memo::VisualLines;
 
 constexpr std::size_t npos = VisualLines::npos;
 
-// The plain rules guide no fuzzing and run over texts grown to hundreds of
-// kilobytes: kept out of line and without the fuzzer's instrumentation of
-// every comparison, they cost a fraction of it.
-#define PLAIN_RULE __attribute__((no_sanitize("coverage"), noinline))
-
-void check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
-
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool done() const { return at_ >= size_; }
-    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    // Two bytes, or four where they could not reach every value.
-    std::size_t below(std::size_t bound)
-    {
-        std::size_t value = byte() | std::size_t{byte()} << 8;
-        if (bound > 0x10000)
-            value |= std::size_t{byte()} << 16 | std::size_t{byte()} << 24;
-        return bound == 0 ? 0 : value % bound;
-    }
-
-    // Short texts made mostly of the characters the wrap treats apart.
-    std::string text(std::size_t maxLength)
-    {
-        static constexpr char kAlphabet[] = {'a', 'b', ' ', ' ', '-', '\t', '\r', '\n', 'x', '\xA0', '\xE0', '\0'};
-        std::string text(below(maxLength + 1), 'a');
-        for (char& c : text) {
-            const std::uint8_t pick = byte();
-            c = pick < 240 ? kAlphabet[pick % sizeof kAlphabet] : static_cast<char>(pick);
-        }
-        return text;
-    }
-
-    // `unit` again and again up to `length` characters; an empty one stands
-    // for a line of words, spaces, a hyphen and a Tab.
-    static std::string repeated(std::string unit, std::size_t length)
-    {
-        if (unit.empty())
-            unit = "ab cd-ef\r\n  \t gh ";
-        std::string text = unit.substr(0, length);
-        text.reserve(length);
-        while (text.size() < length) // the text so far, again
-            text.append(text, 0, std::min(text.size(), length - text.size()));
-        return text;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
-}
-
-// The text and its undo history as whole texts: a step saves the text as it
-// was before the step, and typing that joins a step saves nothing.
-struct Model {
-    std::string text;
-    std::vector<std::string> undo;
-    std::vector<std::string> redo;
-    // The last step is typing that may go on: at `typedEnd` for insertions,
-    // at `removedAt` for removals.
-    bool typing = false;
-    bool typingInserts = false;
-    std::size_t typedEnd = 0;
-    std::size_t removedAt = 0;
-    int depth = 0;
-    bool stepStarted = false;
-
-    void newStep()
-    {
-        undo.push_back(text);
-        typing = false;
-    }
-
-    void replace(std::size_t position, std::size_t removed, const std::string& inserted, bool typed)
-    {
-        if (removed == 0 && inserted.empty())
-            return;
-        redo.clear();
-        if (depth > 0) {
-            if (!stepStarted)
-                newStep();
-            stepStarted = true;
-            typing = false;
-        } else if (typed) {
-            const bool insertion = removed == 0;
-            const bool startsWord = !inserted.empty() && !isSpace(inserted.front()) && position > 0
-                && isSpace(text[position - 1]);
-            const bool joins = typing
-                && (insertion ? typingInserts && position == typedEnd && !startsWord
-                              : inserted.empty() && !typingInserts
-                                    && (position + removed == removedAt || position == removedAt));
-            if (!joins)
-                newStep();
-            typing = true;
-            typingInserts = !inserted.empty();
-            typedEnd = position + inserted.size();
-            removedAt = position;
-        } else {
-            newStep();
-        }
-        text.replace(position, removed, inserted);
-    }
-
-    void load(const std::string& loaded)
-    {
-        if (text.empty() && loaded.empty())
-            return;
-        replace(0, text.size(), loaded, false);
-    }
-
-    void stepBack(std::vector<std::string>& from, std::vector<std::string>& to)
-    {
-        to.push_back(text);
-        text = from.back();
-        from.pop_back();
-        typing = false;
-        stepStarted = false;
-    }
-};
-
-// The wrap written from the rules as they read: a line takes the longest run
-// of characters that fits (its trailing spaces not counted, its first
-// character always fitting) and breaks after the last space or hyphen in it,
-// if any, else after the run. A hard line's wrap depends on nothing before
-// it, so a stretch of the wrap can start at any hard line's start.
-struct ReferenceWrap {
-    const CharWidths& widths;
-    double width;
-
-    PLAIN_RULE double advance(unsigned char c, double x) const
-    {
-        if (c == '\t' && widths.tabStop > 0)
-            return (std::floor(x / widths.tabStop) + 1) * widths.tabStop - x;
-        return widths.advance[c];
-    }
-
-    // The end of the longest run of [from, to) from `from` on that fits. A
-    // space adds nothing to the width of the run it ends: only the width up
-    // to each other character is compared.
-    PLAIN_RULE std::size_t longestFit(const std::string& text, std::size_t from, std::size_t to) const
-    {
-        if (to - from <= 1)
-            return to;
-        double x = advance(static_cast<unsigned char>(text[from]), 0);
-        std::size_t end = from + 1;
-        for (; end < to; ++end) {
-            const double w = advance(static_cast<unsigned char>(text[end]), x);
-            if (text[end] != ' ' && x + w > width)
-                break;
-            x += w;
-        }
-        return end;
-    }
-
-    // The visual line starts from the start of the hard line before the one
-    // holding `offset` (or from 0) up to `after` lines after the one holding
-    // it; `toEnd` when they reach the text's last line.
-    struct Stretch {
-        std::vector<std::size_t> starts;
-        bool toEnd = false;
-    };
-    PLAIN_RULE Stretch stretch(const std::string& text, std::size_t offset, std::size_t after) const
-    {
-        const auto lineStartBefore = [&](std::size_t at) {
-            const std::size_t lf = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
-            return lf == std::string::npos ? 0 : lf + 1;
-        };
-        const std::size_t lineStart = lineStartBefore(offset);
-        Stretch stretch{{lineStart == 0 ? 0 : lineStartBefore(lineStart - 1)}};
-        std::size_t start = stretch.starts.front();
-        std::size_t lf = text.find('\n', start);
-        for (std::size_t past = 0; past <= after;) {
-            std::size_t contentEnd = lf == std::string::npos ? text.size() : lf;
-            if (contentEnd > start && lf != std::string::npos && text[contentEnd - 1] == '\r')
-                --contentEnd;
-            const std::size_t fit = longestFit(text, start, contentEnd);
-            if (fit == contentEnd) {
-                if (lf == std::string::npos) {
-                    stretch.toEnd = true;
-                    break;
-                }
-                start = lf + 1;
-                lf = text.find('\n', start);
-            } else {
-                std::size_t end = fit;
-                for (std::size_t b = fit; b > start; --b)
-                    if (text[b - 1] == ' ' || text[b - 1] == '-') {
-                        end = b;
-                        break;
-                    }
-                start = end;
-            }
-            stretch.starts.push_back(start);
-            past += start > offset;
-        }
-        return stretch;
-    }
-
-    // The x of each offset from `start` to `end` on the line starting at
-    // `start`; what hangs past the width stands at it.
-    PLAIN_RULE std::vector<double> xs(const std::string& text, std::size_t start, std::size_t end) const
-    {
-        std::vector<double> xs{0};
-        double x = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            x += advance(static_cast<unsigned char>(text[i]), x);
-            xs.push_back(std::min(x, width));
-        }
-        return xs;
-    }
-};
-
-PLAIN_RULE std::size_t lineOf(const std::string& text, std::size_t offset)
-{
-    std::size_t line = 0;
-    for (std::size_t i = 0; i < offset; ++i)
-        line += text[i] == '\n';
-    return line;
-}
-
 // Character widths and a line width chosen by one byte; some characters have
 // no width.
 void chooseWidths(std::uint8_t choice, CharWidths& widths, double& width)
@@ -274,14 +45,6 @@ void chooseWidths(std::uint8_t choice, CharWidths& widths, double& width)
         widths.advance[c] = static_cast<double>((c * 7 + choice) % 4);
     widths.tabStop = choice % 3 == 0 ? 0 : 4;
     width = 1 + choice % 13;
-}
-
-PLAIN_RULE std::size_t lineStartOf(const std::string& text, std::size_t line)
-{
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < line; ++k)
-        start = text.find('\n', start) + 1;
-    return start;
 }
 
 void checkDocument(const Document& document, const Model& model, Input& input, int step)

@@ -1,4 +1,8 @@
+#include "document_text.h"
+
 #include "memo/document.h"
+
+#include "core/text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +23,6 @@ std::vector<std::string> spansOf(const Document& document)
     std::vector<std::string> spans;
     document.forEachSpan([&](std::string_view span) { spans.emplace_back(span); });
     return spans;
-}
-
-std::string textOf(const Document& document)
-{
-    const Text text = document.text();
-    return std::string(text.begin(), text.end());
 }
 
 TEST(Document, StartsEmptyWithOneLine)
@@ -244,175 +242,6 @@ TEST(Document, EditThatChangesNothingIsNoChange)
     document.replace(0, 0, "");
     EXPECT_EQ(heard, 0);
     EXPECT_FALSE(document.canUndo());
-}
-
-} // namespace
-
-namespace {
-
-struct CapacityCase {
-    const char* name;
-    std::size_t position;
-    std::size_t removed;
-    const char* inserted;
-    bool refused;
-};
-
-void PrintTo(const CapacityCase& c, std::ostream* out) { *out << c.name; }
-
-class Capacity : public testing::TestWithParam<CapacityCase> {};
-
-// Typing, pastes and drops could once grow the text past what a count can
-// count; every edit that would pass the capacity is refused whole.
-TEST_P(Capacity, AnEditPastItIsRefusedWholeAndTheTextStays)
-{
-    const CapacityCase& c = GetParam();
-    Document document(8);
-    document.load(Text("abcdef"));
-    if (c.refused) {
-        EXPECT_THROW(document.replace(c.position, c.removed, c.inserted), charcount::memo::CapacityExceeded);
-        EXPECT_EQ(textOf(document), "abcdef");
-        document.undo();
-        EXPECT_EQ(textOf(document), ""); // the load was the last step
-    } else {
-        document.replace(c.position, c.removed, c.inserted);
-        EXPECT_LE(document.size(), 8u);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Document, Capacity,
-    testing::Values(CapacityCase{"UpToIt", 6, 0, "gh", false},
-                    CapacityCase{"OnePast", 6, 0, "ghi", true},
-                    CapacityCase{"ReplacingLessThanItAdds", 0, 1, "xyzw", true},
-                    CapacityCase{"ReplacingAsMuchAsItAdds", 0, 3, "xyzwv", false},
-                    CapacityCase{"FarPast", 3, 0, "0123456789", true}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-TEST(Document, ALoadOverTheCapacityIsRefusedAndTheTextStays)
-{
-    Document document(4);
-    document.load(Text("abcd"));
-    EXPECT_THROW(document.load(Text("abcde")), charcount::memo::CapacityExceeded);
-    EXPECT_EQ(textOf(document), "abcd");
-    try {
-        document.replace(4, 0, "e");
-        FAIL() << "an edit past the capacity was made";
-    } catch (const charcount::memo::CapacityExceeded& error) {
-        EXPECT_STREQ(error.what(), "Text exceeds memo capacity");
-    }
-}
-
-TEST(Document, AnEditOutsideTheTextIsRefused)
-{
-    Document document;
-    document.load(Text("abc"));
-    EXPECT_THROW(document.replace(4, 0, "x"), std::out_of_range);
-    EXPECT_THROW(document.replace(2, 2, ""), std::out_of_range);
-    EXPECT_EQ(textOf(document), "abc");
-}
-
-// A listener that edited while undo walked its step left the walk on a step
-// that had moved; a change from inside a listener is refused.
-TEST(DocumentDeathTest, AChangeFromInsideAListenerIsRefused)
-{
-    Document document;
-    document.load(Text("abc"));
-    document.replace(3, 0, "d");
-    bool reentered = false;
-    document.setChangeListener([&](const Change&) {
-        if (!reentered) {
-            reentered = true;
-            document.replace(0, 0, "x");
-        }
-    });
-    EXPECT_DEBUG_DEATH(document.undo(), "inside one of its listeners");
-#ifdef NDEBUG
-    EXPECT_EQ(textOf(document), "abc");
-    document.setChangeListener({});
-    document.redo();
-    EXPECT_EQ(textOf(document), "abcd");
-#endif
-}
-
-} // namespace
-
-namespace {
-
-#ifndef NDEBUG
-// Asking past the last line break read past the text's pieces or buffer.
-TEST(DocumentDeathTest, ALineBreakPastTheLastIsNeverLookedFor)
-{
-    Document document;
-    EXPECT_DEATH(document.lineStart(1), "no line breaks");
-    document.load(Text("a\r\nb"));
-    document.replace(4, 0, "\r\nc");
-    EXPECT_DEATH(document.lineStart(3), "fewer line breaks in the text");
-    const charcount::memo::StoredBuffer buffer(Text(3 * charcount::memo::StoredBuffer::kBlock, '\n'));
-    EXPECT_DEATH(buffer.nthLineBreak(5, 9, 4), "fewer line breaks in the range");
-}
-#endif
-
-} // namespace
-
-namespace {
-
-std::string textOf(const charcount::memo::TextSnapshot& snapshot)
-{
-    std::string text;
-    snapshot.forEachSpan([&](std::string_view span) { text += span; });
-    return text;
-}
-
-// Copying a selection of a large text, or keeping what the primary selection
-// offered, once copied the text.
-TEST(Snapshot, KeepsItsTextWithoutACopyWhateverTheDocumentDoesAfterwards)
-{
-    Text loaded(200'000, 'a');
-    loaded[100'000] = 'b';
-    const char* storage = loaded.data();
-    Document document;
-    document.load(std::move(loaded));
-    document.replace(0, 0, "typed ");
-    const charcount::memo::TextSnapshot snapshot = document.snapshot(3, 100'010);
-    ASSERT_EQ(snapshot.size(), 100'010u);
-    std::vector<const char*> spans;
-    snapshot.forEachSpan([&](std::string_view span) { spans.push_back(span.data()); });
-    ASSERT_EQ(spans.size(), 2u);
-    EXPECT_EQ(spans[1], storage); // the loaded text itself
-
-    const std::string expected = "ed " + std::string(100'000, 'a') + "baaaaaa";
-    EXPECT_EQ(textOf(snapshot), expected);
-    document.replace(0, document.size(), "gone");
-    document.load(Text("other"));
-    document.clearHistory();
-    EXPECT_EQ(textOf(snapshot), expected);
-}
-
-TEST(Snapshot, IsInsertedWithoutACopyIntoItsDocumentOrAnother)
-{
-    Text loaded(100'000, 'x');
-    const char* storage = loaded.data();
-    Document from;
-    from.load(std::move(loaded));
-    const charcount::memo::TextSnapshot snapshot = from.snapshot(0, 100'000);
-    from.load(Text("small"));
-    from.clearHistory();
-
-    Document into;
-    into.load(Text("[]"));
-    into.replaceWith(1, 0, snapshot);
-    EXPECT_EQ(into.size(), 100'002u);
-    EXPECT_EQ(into.spanAt(1).data(), storage);
-    into.undo();
-    EXPECT_EQ(textOf(into), "[]");
-    into.redo();
-    EXPECT_EQ(into.at(100'000), 'x');
-    from.replaceWith(5, 0, snapshot);
-    EXPECT_EQ(from.size(), 100'005u);
-
-    Document small(10);
-    EXPECT_THROW(small.replaceWith(0, 0, snapshot), charcount::memo::CapacityExceeded);
-    EXPECT_TRUE(small.empty());
 }
 
 } // namespace
