@@ -45,6 +45,7 @@ constexpr std::size_t kGiB = std::size_t{1} << 30;
 
 // Counts the paint events of the widget it watches.
 class PaintCounter : public QObject {
+    Q_OBJECT
 public:
     explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
     int count = 0;
@@ -300,3 +301,5 @@ int main(int argc, char* argv[])
     table.print("Memo1 over " + area + ": goals");
     return 0;
 }
+
+#include "window_bench.moc"

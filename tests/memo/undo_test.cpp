@@ -1,3 +1,5 @@
+#include "document_text.h"
+
 #include "memo/document.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +13,6 @@ namespace {
 using charcount::Text;
 using charcount::memo::Document;
 using charcount::memo::EditKind;
-
-std::string textOf(const Document& document)
-{
-    const Text text = document.text();
-    return std::string(text.begin(), text.end());
-}
 
 // Types `keys` one by one at the end, a '\n' standing for Enter (CR LF).
 void typeAtEnd(Document& document, std::string_view keys)

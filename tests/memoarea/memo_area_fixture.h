@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shown_widget.h"
+
 #include "memoarea/MemoArea.h"
 
 #include <QApplication>
@@ -9,26 +11,11 @@
 #include <QObject>
 #include <QString>
 #include <QTest>
-#include <QWidget>
 
 #include <memory>
 
 // What the text area's test suites share: the area each test starts from,
 // and data for the clipboard and drops.
-
-// Shows `widget` at the size the suites lay their texts out in, its window
-// active and the widget focused, so that keys and an input method reach it;
-// false when the window never came up.
-inline bool showFocused(QWidget& widget)
-{
-    widget.resize(537, 321);
-    widget.show();
-    if (!QTest::qWaitForWindowExposed(&widget))
-        return false;
-    widget.activateWindow();
-    widget.setFocus();
-    return true;
-}
 
 // A clipboard's or a drop's data with no text at all.
 inline QMimeData* withoutText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text_bytes.h"
+
 #include "memoarea/MemoArea.h"
 
 #include "core/text.h"
@@ -10,11 +12,6 @@
 
 // Texts of the text area's tests, written as bytes so that a test does not
 // depend on the source file's encoding.
-
-inline charcount::Text asText(const QByteArray& b)
-{
-    return charcount::Text(b.constData(), static_cast<std::size_t>(b.size()));
-}
 
 // The text area's whole text.
 inline QByteArray bytes(const MemoArea& area)

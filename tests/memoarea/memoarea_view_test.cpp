@@ -25,7 +25,9 @@
 namespace {
 
 // Records the rectangles the area's viewport is painted in.
-struct PaintSpy : QObject {
+class PaintSpy : public QObject {
+    Q_OBJECT
+public:
     QList<QRect> painted;
     bool eventFilter(QObject*, QEvent* event) override
     {

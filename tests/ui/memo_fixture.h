@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shown_widget.h"
+
 #include "ui/TMemo.h"
 
 #include <QObject>
@@ -15,11 +17,7 @@ protected:
     void showMemo()
     {
         memo_ = std::make_unique<TMemo>();
-        memo_->resize(537, 321);
-        memo_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(memo_.get()));
-        memo_->activateWindow();
-        memo_->setFocus();
+        QVERIFY(showFocused(*memo_));
     }
 
     std::unique_ptr<TMemo> memo_;

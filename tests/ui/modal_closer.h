@@ -22,6 +22,7 @@ struct ShownBox {
 // that no modal loop blocks the test: message boxes are recorded and closed
 // with OK; a file dialog is handed to `answerFileDialog`.
 class ModalCloser : public QObject {
+    Q_OBJECT
 public:
     explicit ModalCloser(std::function<void(QFileDialog&)> answerFileDialog = {})
         : answerFileDialog_(std::move(answerFileDialog))

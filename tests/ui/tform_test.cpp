@@ -10,6 +10,7 @@ namespace {
 // A form laid out as a stored layout would give it: one control on the
 // client area, the window's outer size, and the font the layout names.
 class LaidOutForm : public TForm {
+    Q_OBJECT
 public:
     LaidOutForm(const QString& fontName, int fontHeight, int pixelsPerInch = 96, int textHeight = 13)
     {
