@@ -3,7 +3,6 @@
 #include "document.h"
 #include "offset.h"
 
-#include <cstddef>
 #include <string_view>
 
 // The greedy wrap of one visual line at a time, over the document's stored

@@ -3,8 +3,6 @@
 #include "document.h"
 #include "offset.h"
 
-#include <cstddef>
-
 // Shown offsets count each line break as one "\n", as other programs and
 // assistive technology see the text; document offsets count its CR LF as two.
 namespace charcount::memo {

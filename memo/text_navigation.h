@@ -3,7 +3,6 @@
 #include "document.h"
 #include "offset.h"
 
-#include <cstddef>
 #include <utility>
 
 // Where the caret goes by words and lines, and what a double or triple click

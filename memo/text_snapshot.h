@@ -3,7 +3,6 @@
 #include "offset.h"
 #include "piece_table.h"
 
-#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>

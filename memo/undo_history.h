@@ -3,7 +3,6 @@
 #include "offset.h"
 #include "piece_table.h"
 
-#include <cstddef>
 #include <vector>
 
 // The steps that undo and redo go through. A step keeps the pieces it took

@@ -44,7 +44,7 @@ public:
     // A new width or font: forgets everything found.
     void reset(const CharWidths& widths, double width);
 
-    // The name the wrap's users know kNoOffset by.
+    // kNoOffset under the name its callers use.
     static constexpr Offset npos = kNoOffset;
 
     // The start of the visual line after the one that starts at `start`;
