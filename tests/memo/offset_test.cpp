@@ -44,24 +44,18 @@ class NarrowDeathTest : public testing::TestWithParam<NarrowCase> {};
 
 TEST_P(NarrowDeathTest, KeepsTheOffsetOrSaturatesButNeverWraps)
 {
+    // What does not fit fails an assertion in debug builds and is checked
+    // for its saturated value in release builds.
     const NarrowCase& c = GetParam();
     if (c.fitsInt) {
         EXPECT_EQ(narrowOffset<int>(c.offset), c.asInt);
     } else {
-        int narrowed = 0;
-        EXPECT_DEBUG_DEATH(narrowed = narrowOffset<int>(c.offset), "too large for the integer");
-#ifdef NDEBUG
-        EXPECT_EQ(narrowed, c.asInt);
-#endif
+        EXPECT_DEBUG_DEATH(EXPECT_EQ(narrowOffset<int>(c.offset), c.asInt), "too large for the integer");
     }
     if (c.fitsInt64) {
         EXPECT_EQ(narrowOffset<std::int64_t>(c.offset), c.asInt64);
     } else {
-        std::int64_t narrowed = 0;
-        EXPECT_DEBUG_DEATH(narrowed = narrowOffset<std::int64_t>(c.offset), "too large for the integer");
-#ifdef NDEBUG
-        EXPECT_EQ(narrowed, c.asInt64);
-#endif
+        EXPECT_DEBUG_DEATH(EXPECT_EQ(narrowOffset<std::int64_t>(c.offset), c.asInt64), "too large for the integer");
     }
 }
 
