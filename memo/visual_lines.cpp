@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace charcount::memo {
 
@@ -15,6 +16,8 @@ constexpr Offset kNearLineStart = 4096;
 // before the change is not worth wrapping from.
 constexpr int kRepairLines = 3;
 constexpr Offset kRepairReach = 64 * 1024;
+// The run to repair from when no start is kept before the change.
+constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
 
 } // namespace
 
@@ -256,7 +259,7 @@ void VisualLines::changed(const Change& change)
     // between go; those after move with the text after the change.
     std::vector<Run> kept;
     kept.reserve(runs_.size() + 1);
-    std::optional<std::size_t> restartRun;
+    std::size_t restartRun = kNoRun;
     for (Run& run : runs_) {
         const std::size_t leftEnd = restart == kNoOffset ? 0 : run.upperBound(restart);
         Run right = run.splitOff(std::max(leftEnd, run.lowerBound(oldEnd)));
@@ -283,7 +286,7 @@ void VisualLines::changed(const Change& change)
     const Offset nextHardStart = keptAfter && newEnd < document_.size() ? hardLineStartFrom(newEnd + 1) : kNoOffset;
     Offset met = kNoOffset;
     std::vector<Offset> found;
-    if (restartRun && nearChange) {
+    if (restartRun != kNoRun && nearChange) {
         int linesAfter = 0;
         for (Offset start = restart;;) {
             const Offset next = wrapper_.next(start);
@@ -302,7 +305,7 @@ void VisualLines::changed(const Change& change)
     // Offset 0 starts a line whatever happens.
     forget(restart == kNoOffset ? newEnd : std::max(newEnd, restart + 1), met != kNoOffset ? met : nextHardStart);
 
-    if (restartRun) {
+    if (restartRun != kNoRun) {
         const auto place = locate(restart);
         Run& starts = runs_[place->run];
         for (const Offset start : found)
