@@ -11,7 +11,7 @@ namespace {
 
 // Typed and pasted text goes into buffers of this size; a paste larger than
 // one gets a buffer of its own.
-constexpr std::size_t kAppendBuffer = StoredBuffer::kBlock;
+constexpr Offset kAppendBuffer = StoredBuffer::kBlock;
 
 bool isSpace(char c)
 {
@@ -32,7 +32,7 @@ private:
 
 } // namespace
 
-Document::Document(std::size_t capacity)
+Document::Document(Offset capacity)
     : capacity_(capacity)
 {
 }
@@ -45,17 +45,17 @@ bool Document::mayChange() const
     return !changing_;
 }
 
-std::size_t Document::size() const
+Offset Document::size() const
 {
     return pieces_.size();
 }
 
-char Document::at(std::size_t offset) const
+char Document::at(Offset offset) const
 {
     return pieces_.spanAt(offset).front();
 }
 
-void Document::copy(std::size_t offset, std::size_t length, char* out) const
+void Document::copy(Offset offset, Offset length, char* out) const
 {
     while (length > 0) {
         const std::string_view span = pieces_.spanAt(offset).substr(0, length);
@@ -66,7 +66,7 @@ void Document::copy(std::size_t offset, std::size_t length, char* out) const
     }
 }
 
-Text Document::slice(std::size_t offset, std::size_t length) const
+Text Document::slice(Offset offset, Offset length) const
 {
     Text text;
     text.reserve(length);
@@ -84,7 +84,7 @@ Text Document::text() const
     return slice(0, size());
 }
 
-TextSnapshot Document::snapshot(std::size_t offset, std::size_t length) const
+TextSnapshot Document::snapshot(Offset offset, Offset length) const
 {
     TextSnapshot taken;
     taken.pieces_ = pieces_.pieces(offset, length);
@@ -102,7 +102,7 @@ bool Document::equals(std::string_view other) const
     if (other.size() != size())
         return false;
     bool same = true;
-    std::size_t at = 0;
+    Offset at = 0;
     pieces_.forEachSpan([&](std::string_view span) {
         same = same && other.substr(at, span.size()) == span;
         at += span.size();
@@ -115,12 +115,12 @@ std::size_t Document::lineCount() const
     return pieces_.lineBreaks() + 1;
 }
 
-std::size_t Document::lineStart(std::size_t line) const
+Offset Document::lineStart(std::size_t line) const
 {
     return line == 0 ? 0 : pieces_.nthLineBreak(line - 1) + 1;
 }
 
-std::size_t Document::lineOf(std::size_t offset) const
+std::size_t Document::lineOf(Offset offset) const
 {
     return pieces_.lineBreaksBefore(offset);
 }
@@ -142,7 +142,7 @@ std::vector<Piece> Document::store(std::string_view text)
     }
     if (appending_ == nullptr || appending_->room() < text.size())
         appending_ = &keep(std::make_shared<StoredBuffer>(StoredBuffer::forAppending(kAppendBuffer)));
-    const std::size_t start = appending_->size();
+    const Offset start = appending_->size();
     appending_->append(text);
     return {Piece{appending_, start, text.size()}};
 }
@@ -162,7 +162,7 @@ void Document::notify(const Change& change)
         listener_(change);
 }
 
-void Document::checkEdit(std::size_t position, std::size_t removed, std::size_t insertedSize) const
+void Document::checkEdit(Offset position, Offset removed, Offset insertedSize) const
 {
     if (position > size() || removed > size() - position)
         throw std::out_of_range("The edited range is outside the text");
@@ -170,7 +170,7 @@ void Document::checkEdit(std::size_t position, std::size_t removed, std::size_t 
         throw CapacityExceeded();
 }
 
-void Document::replace(std::size_t position, std::size_t removed, std::string_view inserted, EditKind kind)
+void Document::replace(Offset position, Offset removed, std::string_view inserted, EditKind kind)
 {
     if (!mayChange())
         return;
@@ -182,7 +182,7 @@ void Document::replace(std::size_t position, std::size_t removed, std::string_vi
     splice(position, removed, store(inserted), inserted.size(), startsWord, kind);
 }
 
-void Document::replaceWith(std::size_t position, std::size_t removed, const TextSnapshot& inserted, EditKind kind)
+void Document::replaceWith(Offset position, Offset removed, const TextSnapshot& inserted, EditKind kind)
 {
     if (!mayChange())
         return;
@@ -196,8 +196,8 @@ void Document::replaceWith(std::size_t position, std::size_t removed, const Text
     splice(position, removed, inserted.pieces_, inserted.size(), startsWord, kind);
 }
 
-void Document::splice(std::size_t position, std::size_t removed, std::vector<Piece> put, std::size_t insertedSize,
-                      bool startsWord, EditKind kind)
+void Document::splice(Offset position, Offset removed, std::vector<Piece> put, Offset insertedSize, bool startsWord,
+                      EditKind kind)
 {
     const Change change{position, removed, insertedSize};
     std::vector<Piece> taken = apply(change, put);
@@ -224,8 +224,8 @@ void Document::load(Text text)
 {
     if (!mayChange())
         return;
-    const std::size_t oldSize = size();
-    const std::size_t newSize = text.size();
+    const Offset oldSize = size();
+    const Offset newSize = text.size();
     if (newSize > capacity_)
         throw CapacityExceeded();
     if (oldSize == 0 && newSize == 0)
@@ -247,11 +247,11 @@ void Document::load(Text text)
     notify(Change{0, oldSize, newSize});
 }
 
-std::size_t Document::undo()
+Offset Document::undo()
 {
     if (!mayChange())
         return 0;
-    std::size_t caret = 0;
+    Offset caret = 0;
     const std::vector<Splice>& step = history_.takeUndo();
     for (auto change = step.rbegin(); change != step.rend(); ++change) {
         const Change back{change->position, change->insertedLength, change->removedLength};
@@ -262,11 +262,11 @@ std::size_t Document::undo()
     return caret;
 }
 
-std::size_t Document::redo()
+Offset Document::redo()
 {
     if (!mayChange())
         return 0;
-    std::size_t caret = 0;
+    Offset caret = 0;
     const std::vector<Splice>& step = history_.takeRedo();
     for (const Splice& change : step) {
         const Change again{change.position, change.removedLength, change.insertedLength};

@@ -2,6 +2,7 @@
 
 #include "core/count.h"
 #include "core/text.h"
+#include "offset.h"
 #include "piece_table.h"
 #include "text_snapshot.h"
 #include "undo_history.h"
@@ -39,14 +40,14 @@ public:
 // One change of the text: `removed` characters at `position` gave way to
 // `inserted` ones.
 struct Change {
-    std::size_t position = 0;
-    std::size_t removed = 0;
-    std::size_t inserted = 0;
+    Offset position = 0;
+    Offset removed = 0;
+    Offset inserted = 0;
 };
 
 // Where an offset kept across `change` goes: it moves with the text after the
 // change, and one inside what was removed goes to the change's position.
-inline std::size_t moved(std::size_t offset, const Change& change)
+inline Offset moved(Offset offset, const Change& change)
 {
     if (offset <= change.position)
         return offset;
@@ -68,33 +69,33 @@ enum class EditKind { Typing, ForwardDelete, Other };
 class Document {
 public:
     // The longest text a count can count.
-    static constexpr std::size_t kCapacity = static_cast<std::size_t>(std::numeric_limits<Count>::max());
+    static constexpr Offset kCapacity = static_cast<Offset>(std::numeric_limits<Count>::max());
 
     // A document that never holds more than `capacity` characters.
-    explicit Document(std::size_t capacity = kCapacity);
+    explicit Document(Offset capacity = kCapacity);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
     // The text's length in characters.
-    std::size_t size() const;
-    std::size_t capacity() const { return capacity_; }
+    Offset size() const;
+    Offset capacity() const { return capacity_; }
     bool empty() const { return size() == 0; }
 
     // The character at `offset`. REQUIRES: offset < size().
-    char at(std::size_t offset) const;
+    char at(Offset offset) const;
 
     // Copies `length` characters from `offset` on into `out`.
     // REQUIRES: offset + length <= size(), `out` has room for `length`.
-    void copy(std::size_t offset, std::size_t length, char* out) const;
-    Text slice(std::size_t offset, std::size_t length) const;
+    void copy(Offset offset, Offset length, char* out) const;
+    Text slice(Offset offset, Offset length) const;
 
     // The whole text, copied.
     Text text() const;
 
     // The `length` characters from `offset` on, as they are now, without a
     // copy. REQUIRES: offset + length <= size().
-    TextSnapshot snapshot(std::size_t offset, std::size_t length) const;
+    TextSnapshot snapshot(Offset offset, Offset length) const;
 
     // Calls `visit(std::string_view)` for the stored spans of the text in
     // order; together they are the whole text. Nothing is copied.
@@ -103,10 +104,10 @@ public:
 
     // The stored span holding `offset`, from `offset` to the span's end:
     // what can be read in place from there. REQUIRES: offset < size().
-    std::string_view spanAt(std::size_t offset) const { return pieces_.spanAt(offset); }
+    std::string_view spanAt(Offset offset) const { return pieces_.spanAt(offset); }
     // The stored span holding the character before `offset`, from the span's
     // start up to `offset`. REQUIRES: 0 < offset <= size().
-    std::string_view spanBefore(std::size_t offset) const { return pieces_.spanBefore(offset); }
+    std::string_view spanBefore(Offset offset) const { return pieces_.spanBefore(offset); }
 
     // Whether the text equals `other` (same length, same bytes).
     bool equals(std::string_view other) const;
@@ -118,18 +119,16 @@ public:
     // ends). They count line breaks only as far as they are asked to, once.
     // REQUIRES: line < lineCount(), offset <= size().
     std::size_t lineCount() const;
-    std::size_t lineStart(std::size_t line) const;
-    std::size_t lineOf(std::size_t offset) const;
+    Offset lineStart(std::size_t line) const;
+    std::size_t lineOf(Offset offset) const;
 
     // Replaces `removed` characters at `position` by `inserted`. Throws
     // CapacityExceeded, changing nothing, when the text would pass the
     // capacity, and std::out_of_range when the range is not in the text.
-    void replace(std::size_t position, std::size_t removed, std::string_view inserted,
-                 EditKind kind = EditKind::Other);
+    void replace(Offset position, Offset removed, std::string_view inserted, EditKind kind = EditKind::Other);
     // The same with a snapshot's text, taken as it is, without a copy, from
     // this document or another one.
-    void replaceWith(std::size_t position, std::size_t removed, const TextSnapshot& inserted,
-                     EditKind kind = EditKind::Other);
+    void replaceWith(Offset position, Offset removed, const TextSnapshot& inserted, EditKind kind = EditKind::Other);
 
     // Everything between beginStep() and endStep() undoes as one step
     // (a drag that moves text, an entry and the fix of its characters).
@@ -142,7 +141,7 @@ public:
     // the oldest steps are dropped. The latest step is kept whatever it
     // holds, so that the last edit can always be undone, except a load:
     // keeping a replaced text over the budget would hold two large texts.
-    static constexpr std::size_t kUndoBudget = 64 * 1024 * 1024;
+    static constexpr Offset kUndoBudget = 64 * 1024 * 1024;
 
     // Replaces the whole text with `text`, taking its storage without a copy:
     // one undo step while the text it replaces is at most kUndoBudget
@@ -155,8 +154,8 @@ public:
     // Each returns where the caret goes: the end of what the step's last
     // change brought back, or the position of what it took away.
     // REQUIRES: canUndo(), canRedo().
-    std::size_t undo();
-    std::size_t redo();
+    Offset undo();
+    Offset redo();
     void clearHistory();
 
     // Called after every change of the text, whatever made it (edit, load,
@@ -171,10 +170,10 @@ private:
     // small pastes, or a buffer of its own for a large one.
     std::vector<Piece> store(std::string_view text);
     // The edit of replace(), once `put` holds the inserted text.
-    void splice(std::size_t position, std::size_t removed, std::vector<Piece> put, std::size_t insertedSize,
-                bool startsWord, EditKind kind);
+    void splice(Offset position, Offset removed, std::vector<Piece> put, Offset insertedSize, bool startsWord,
+                EditKind kind);
     // Checks an edit before it is made: throws as replace() says.
-    void checkEdit(std::size_t position, std::size_t removed, std::size_t insertedSize) const;
+    void checkEdit(Offset position, Offset removed, Offset insertedSize) const;
     StoredBuffer& keep(std::shared_ptr<StoredBuffer> buffer);
     // Makes the change in the pieces, telling the listener before; returns
     // the pieces taken away.
@@ -187,7 +186,7 @@ private:
     // Whether a change may start now: not from inside a listener.
     bool mayChange() const;
 
-    std::size_t capacity_;
+    Offset capacity_;
     // Every buffer the text or the history points into; snapshots may share
     // them.
     std::unordered_map<const StoredBuffer*, std::shared_ptr<StoredBuffer>> buffers_;

@@ -41,7 +41,7 @@ double LineWrapper::advance(unsigned char c, double x) const
     return widths_->advance[c];
 }
 
-std::string_view LineWrapper::spanFrom(std::size_t offset)
+std::string_view LineWrapper::spanFrom(Offset offset)
 {
     if (offset < spanStart_ || offset >= spanStart_ + span_.size()) {
         span_ = document_->spanAt(offset);
@@ -50,22 +50,22 @@ std::string_view LineWrapper::spanFrom(std::size_t offset)
     return span_.substr(offset - spanStart_);
 }
 
-std::size_t LineWrapper::next(std::size_t start)
+Offset LineWrapper::next(Offset start)
 {
     // The one loop a first wrap of a long line spends its time in: the
     // common character takes no branch that depends on the text but the
     // rare overflow, so that the loop runs near the speed of adding widths.
-    const std::size_t size = document_->size();
+    const Offset size = document_->size();
     const std::array<double, 256>& advances = widths_->advance;
     const double width = width_;
     double x = 0;
-    std::size_t breakAfter = start; // the last place the line may break, if past `start`
-    for (std::size_t at = start; at < size;) {
+    Offset breakAfter = start; // the last place the line may break, if past `start`
+    for (Offset at = start; at < size;) {
         const std::string_view span = spanFrom(at);
         const auto* const first = reinterpret_cast<const unsigned char*>(span.data());
         const auto* const last = first + span.size();
         const auto* const lineFirst = at == start ? first : nullptr;
-        const std::size_t base = at;
+        const Offset base = at;
         for (const unsigned char* p = first; p != last; ++p) {
             const unsigned char c = *p;
             double w = advances[c];
@@ -73,7 +73,7 @@ std::size_t LineWrapper::next(std::size_t start)
                 if (c == '\n')
                     return base + static_cast<std::size_t>(p - first) + 1;
                 if (c == '\r') {
-                    const std::size_t offset = base + static_cast<std::size_t>(p - first);
+                    const Offset offset = base + static_cast<std::size_t>(p - first);
                     const bool beforeLineFeed = p + 1 != last ? p[1] == '\n'
                                                               : offset + 1 < size && document_->at(offset + 1) == '\n';
                     if (beforeLineFeed)
@@ -86,18 +86,18 @@ std::size_t LineWrapper::next(std::size_t start)
             // Spaces hang at the end of the line and never overflow it; the
             // line's first character always fits.
             if (after > width && c != ' ' && p != lineFirst) [[unlikely]] {
-                const std::size_t offset = base + static_cast<std::size_t>(p - first);
+                const Offset offset = base + static_cast<std::size_t>(p - first);
                 return breakAfter > start ? breakAfter : offset;
             }
             x = after;
             // Without a branch: whether a space or hyphen comes next is what
             // a processor cannot foresee in prose.
-            const std::size_t keep = static_cast<std::size_t>(kBreakAfter[c]) - 1; // all ones unless breakable
+            const Offset keep = static_cast<Offset>(kBreakAfter[c]) - 1; // all ones unless breakable
             breakAfter = (breakAfter & keep) | ((base + static_cast<std::size_t>(p - first) + 1) & ~keep);
         }
         at = base + span.size();
     }
-    return npos;
+    return kNoOffset;
 }
 
 } // namespace charcount::memo

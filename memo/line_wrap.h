@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document.h"
+#include "offset.h"
 
-#include <cstddef>
 #include <string_view>
 
 // The greedy wrap of one visual line at a time, over the document's stored
@@ -13,14 +13,12 @@ struct CharWidths;
 
 class LineWrapper {
 public:
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
     LineWrapper(const Document& document, const CharWidths& widths, double width);
 
     // The start of the visual line after the one that starts at `start`, or
-    // npos when that is the text's last. REQUIRES: `start` is a visual line
-    // start.
-    std::size_t next(std::size_t start);
+    // kNoOffset when that is the text's last. REQUIRES: `start` is a visual
+    // line start.
+    Offset next(Offset start);
 
     // The advance of the character `c` drawn at `x` from the line's start.
     double advance(unsigned char c, double x) const;
@@ -31,12 +29,12 @@ public:
 private:
     // The stored span from `offset` on, taken from the one kept since the
     // last call where that holds `offset`. REQUIRES: offset < size().
-    std::string_view spanFrom(std::size_t offset);
+    std::string_view spanFrom(Offset offset);
 
     const Document* document_;
     const CharWidths* widths_;
     double width_;
-    std::size_t spanStart_ = 0;
+    Offset spanStart_ = 0;
     std::string_view span_;
 };
 

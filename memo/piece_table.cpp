@@ -15,30 +15,30 @@ bool continues(const Piece& before, const Piece& after)
 
 } // namespace
 
-std::size_t PieceTable::pieceAt(std::size_t offset) const
+std::size_t PieceTable::pieceAt(Offset offset) const
 {
     return static_cast<std::size_t>(std::upper_bound(ends_.begin(), ends_.end(), offset) - ends_.begin());
 }
 
-std::string_view PieceTable::spanAt(std::size_t offset) const
+std::string_view PieceTable::spanAt(Offset offset) const
 {
     const std::size_t index = pieceAt(offset);
     return pieces_[index].view().substr(offset - pieceStart(index));
 }
 
-std::string_view PieceTable::spanBefore(std::size_t offset) const
+std::string_view PieceTable::spanBefore(Offset offset) const
 {
     const std::size_t index = pieceAt(offset - 1);
     return pieces_[index].view().substr(0, offset - pieceStart(index));
 }
 
-std::vector<Piece> PieceTable::pieces(std::size_t position, std::size_t length) const
+std::vector<Piece> PieceTable::pieces(Offset position, Offset length) const
 {
     std::vector<Piece> result;
     for (std::size_t index = length ? pieceAt(position) : pieces_.size(); length > 0; ++index) {
         Piece piece = pieces_[index];
-        const std::size_t skip = position > pieceStart(index) ? position - pieceStart(index) : 0;
-        const std::size_t whole = piece.length;
+        const Offset skip = position > pieceStart(index) ? position - pieceStart(index) : 0;
+        const Offset whole = piece.length;
         piece.start += skip;
         piece.length = std::min(piece.length - skip, length);
         if (piece.length != whole)
@@ -49,8 +49,7 @@ std::vector<Piece> PieceTable::pieces(std::size_t position, std::size_t length) 
     return result;
 }
 
-std::vector<Piece> PieceTable::replace(std::size_t position, std::size_t removed,
-                                       const std::vector<Piece>& inserted)
+std::vector<Piece> PieceTable::replace(Offset position, Offset removed, const std::vector<Piece>& inserted)
 {
     std::vector<Piece> taken = pieces(position, removed);
 
@@ -76,7 +75,7 @@ std::vector<Piece> PieceTable::replace(std::size_t position, std::size_t removed
     middle.insert(middle.end(), inserted.begin(), inserted.end());
     if (end < pieces_.size()) {
         Piece after = pieces_[end];
-        const std::size_t skip = position + removed - pieceStart(end);
+        const Offset skip = position + removed - pieceStart(end);
         after.start += skip;
         after.length -= skip;
         if (skip > 0)
@@ -126,7 +125,7 @@ std::size_t PieceTable::lineBreaks() const
     return pieces_.empty() ? 0 : breaksThrough(pieces_.size() - 1);
 }
 
-std::size_t PieceTable::lineBreaksBefore(std::size_t offset) const
+std::size_t PieceTable::lineBreaksBefore(Offset offset) const
 {
     if (offset == 0)
         return 0;
@@ -138,7 +137,7 @@ std::size_t PieceTable::lineBreaksBefore(std::size_t offset) const
     return before + piece.buffer->lineBreaks(piece.start, piece.start + (offset - pieceStart(index)));
 }
 
-std::size_t PieceTable::nthLineBreak(std::size_t n) const
+Offset PieceTable::nthLineBreak(std::size_t n) const
 {
     // The first piece whose breaks through it exceed n, counting pieces in
     // order only as far as needed.

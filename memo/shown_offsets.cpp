@@ -6,18 +6,18 @@
 
 namespace charcount::memo {
 
-std::size_t shownLength(const Document& document)
+Offset shownLength(const Document& document)
 {
     return document.size() - (document.lineCount() - 1);
 }
 
-std::size_t shownOffset(const Document& document, std::size_t offset)
+Offset shownOffset(const Document& document, Offset offset)
 {
     offset = settled(document, offset);
     return offset - document.lineOf(offset);
 }
 
-std::size_t documentOffset(const Document& document, std::size_t shown)
+Offset documentOffset(const Document& document, Offset shown)
 {
     // The line holding it is the last whose start, in shown characters
     // (its document start less one per earlier line break), is not past it.

@@ -11,13 +11,13 @@ std::pair<std::size_t, std::size_t> StartRun::find(std::size_t index) const
     return {chunk, index - (chunk == 0 ? 0 : ends_[chunk - 1])};
 }
 
-std::size_t StartRun::operator[](std::size_t index) const
+Offset StartRun::operator[](std::size_t index) const
 {
     const auto [chunk, within] = find(index);
     return chunks_[chunk].base + chunks_[chunk].starts[within];
 }
 
-std::size_t StartRun::upperBound(std::size_t value) const
+std::size_t StartRun::upperBound(Offset value) const
 {
     // The first chunk whose last start is greater, then within it.
     const auto chunk = std::partition_point(chunks_.begin(), chunks_.end(),
@@ -26,16 +26,16 @@ std::size_t StartRun::upperBound(std::size_t value) const
         return size();
     const std::size_t before = chunk == chunks_.begin() ? 0 : ends_[static_cast<std::size_t>(chunk - chunks_.begin()) - 1];
     const auto within = std::partition_point(chunk->starts.begin(), chunk->starts.end(),
-                                             [&](std::size_t s) { return chunk->base + s <= value; });
+                                             [&](Offset s) { return chunk->base + s <= value; });
     return before + static_cast<std::size_t>(within - chunk->starts.begin());
 }
 
-std::size_t StartRun::lowerBound(std::size_t value) const
+std::size_t StartRun::lowerBound(Offset value) const
 {
     return value == 0 ? 0 : upperBound(value - 1);
 }
 
-void StartRun::push_back(std::size_t start)
+void StartRun::push_back(Offset start)
 {
     if (chunks_.empty() || chunks_.back().starts.size() >= kChunk) {
         chunks_.push_back(Chunk{start, {}});
@@ -53,10 +53,10 @@ void StartRun::append(StartRun&& other)
     // Small chunks meet where runs are split and joined again at one place,
     // keystroke after keystroke: join them so that they do not pile up.
     if (!chunks_.empty() && chunks_.back().starts.size() + from->starts.size() <= kChunk) {
-        std::vector<std::size_t>& to = chunks_.back().starts;
+        std::vector<Offset>& to = chunks_.back().starts;
         const std::size_t at = to.size();
         to.insert(to.end(), from->starts.begin(), from->starts.end());
-        const std::size_t rebase = from->base - chunks_.back().base;
+        const Offset rebase = from->base - chunks_.back().base;
         for (std::size_t k = at; k < to.size(); ++k)
             to[k] += rebase;
         ++from;
@@ -98,7 +98,7 @@ void StartRun::erasePrefix(std::size_t count)
     recount();
 }
 
-void StartRun::shift(std::size_t removed, std::size_t inserted)
+void StartRun::shift(Offset removed, Offset inserted)
 {
     for (Chunk& chunk : chunks_)
         chunk.base = chunk.base - removed + inserted;

@@ -17,15 +17,15 @@ namespace {
 
 // Ranges up to this size are counted directly; the block index is for the
 // ones that cover whole blocks.
-constexpr std::size_t kDirectCount = 2 * StoredBuffer::kBlock;
+constexpr Offset kDirectCount = 2 * StoredBuffer::kBlock;
 
 // Where the LF with `n` others before it in [from, to) is.
 // REQUIRES: [from, to) holds more than n LFs.
-std::size_t nthLineBreakIn(const char* data, std::size_t from, std::size_t to, std::size_t n)
+Offset nthLineBreakIn(const char* data, Offset from, Offset to, std::size_t n)
 {
     // Counted a stretch at a time with the vector kernel, then byte by byte
     // in the stretch that holds it: a block of empty lines has 32768 of them.
-    constexpr std::size_t kStretch = 2048;
+    constexpr Offset kStretch = 2048;
     for (; to - from > kStretch; from += kStretch) {
         const std::size_t here = countLineBreaks(data + from, kStretch);
         if (n < here)
@@ -43,7 +43,7 @@ std::size_t nthLineBreakIn(const char* data, std::size_t from, std::size_t to, s
 
 StoredBuffer::StoredBuffer(Text bytes) : bytes_(std::move(bytes)) {}
 
-StoredBuffer StoredBuffer::forAppending(std::size_t capacity)
+StoredBuffer StoredBuffer::forAppending(Offset capacity)
 {
     StoredBuffer buffer;
     buffer.bytes_.reserve(capacity);
@@ -59,31 +59,31 @@ std::size_t StoredBuffer::breaksBeforeBlock(std::size_t block) const
 {
     // The last block may be shorter.
     while (breaksBefore_.size() <= block) {
-        const std::size_t start = (breaksBefore_.size() - 1) * kBlock;
+        const Offset start = (breaksBefore_.size() - 1) * kBlock;
         breaksBefore_.push_back(breaksBefore_.back() + countLineBreaks(data() + start, std::min(kBlock, size() - start)));
     }
     return breaksBefore_[block];
 }
 
-std::size_t StoredBuffer::breaksBefore(std::size_t offset) const
+std::size_t StoredBuffer::breaksBefore(Offset offset) const
 {
     // From whichever end of its block is nearer: at most half a block read.
     const std::size_t block = offset / kBlock;
-    const std::size_t blockStart = block * kBlock;
-    const std::size_t blockEnd = std::min(blockStart + kBlock, size());
+    const Offset blockStart = block * kBlock;
+    const Offset blockEnd = std::min(blockStart + kBlock, size());
     if (offset - blockStart <= blockEnd - offset)
         return breaksBeforeBlock(block) + countLineBreaks(data() + blockStart, offset - blockStart);
     return breaksBeforeBlock(block + 1) - countLineBreaks(data() + offset, blockEnd - offset);
 }
 
-std::size_t StoredBuffer::lineBreaks(std::size_t from, std::size_t to) const
+std::size_t StoredBuffer::lineBreaks(Offset from, Offset to) const
 {
     if (to - from <= kDirectCount)
         return countLineBreaks(data() + from, to - from);
     return breaksBefore(to) - breaksBefore(from);
 }
 
-std::size_t StoredBuffer::nthLineBreak(std::size_t from, std::size_t to, std::size_t n) const
+Offset StoredBuffer::nthLineBreak(Offset from, Offset to, std::size_t n) const
 {
     if (to - from <= kDirectCount)
         return nthLineBreakIn(data(), from, to, n);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "offset.h"
+
 #include "core/text.h"
 
 #include <cstddef>
@@ -16,33 +18,33 @@ public:
     // when asked, so that a line query needs no pass over the whole buffer
     // and no entry per line. Only a buffer that no longer grows is counted
     // by blocks: ranges of up to two blocks are counted directly.
-    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr Offset kBlock = 64 * 1024;
 
     // Takes a loaded or inserted text as it is.
     explicit StoredBuffer(Text bytes);
     // An empty buffer to append inserted text to, up to `capacity` bytes.
-    static StoredBuffer forAppending(std::size_t capacity);
+    static StoredBuffer forAppending(Offset capacity);
 
     const char* data() const { return bytes_.data(); }
-    std::size_t size() const { return bytes_.size(); }
-    std::size_t room() const { return bytes_.capacity() - bytes_.size(); }
+    Offset size() const { return bytes_.size(); }
+    Offset room() const { return bytes_.capacity() - bytes_.size(); }
 
     // Appends within the room, so that data() stays where it is.
     // REQUIRES: text.size() <= room().
     void append(std::string_view text);
 
     // The number of LF characters in [from, to).
-    std::size_t lineBreaks(std::size_t from, std::size_t to) const;
+    std::size_t lineBreaks(Offset from, Offset to) const;
     // The offset of the LF that has `n` others before it in [from, to).
     // REQUIRES: n < lineBreaks(from, to).
-    std::size_t nthLineBreak(std::size_t from, std::size_t to, std::size_t n) const;
+    Offset nthLineBreak(Offset from, Offset to, std::size_t n) const;
 
 private:
     StoredBuffer() = default;
     // Line breaks in [0, block * kBlock), counting the blocks up to it once.
     std::size_t breaksBeforeBlock(std::size_t block) const;
     // Line breaks in [0, offset).
-    std::size_t breaksBefore(std::size_t offset) const;
+    std::size_t breaksBefore(Offset offset) const;
 
     Text bytes_;
     // breaksBefore_[k]: line breaks in the first k blocks. Grows on demand;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document.h"
+#include "offset.h"
 
-#include <cstddef>
 #include <utility>
 
 // Where the caret goes by words and lines, and what a double or triple click
@@ -12,19 +12,19 @@ namespace charcount::memo {
 
 // `offset` taken into the text: past the end the end, between CR and LF
 // the line break's start.
-std::size_t settled(const Document& document, std::size_t offset);
+Offset settled(const Document& document, Offset offset);
 
 // The start of the next word after `offset` (Ctrl+Right): past the rest of
 // its word or signs and the spaces after them; over a line break, the next
 // line's start.
-std::size_t nextWord(const Document& document, std::size_t offset);
+Offset nextWord(const Document& document, Offset offset);
 // The start of the word before `offset` (Ctrl+Left), over the spaces before
 // it; over a line break, the break's start.
-std::size_t previousWord(const Document& document, std::size_t offset);
+Offset previousWord(const Document& document, Offset offset);
 // The run of one class that holds the character at `offset` (a double
 // click): at a line's end the run before it; on an empty line nothing.
-std::pair<std::size_t, std::size_t> wordAround(const Document& document, std::size_t offset);
+std::pair<Offset, Offset> wordAround(const Document& document, Offset offset);
 // The hard line holding `offset` with its line break (a triple click).
-std::pair<std::size_t, std::size_t> lineAround(const Document& document, std::size_t offset);
+std::pair<Offset, Offset> lineAround(const Document& document, Offset offset);
 
 } // namespace charcount::memo

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "offset.h"
 #include "piece_table.h"
 
-#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,7 +17,7 @@ class TextSnapshot {
 public:
     TextSnapshot() = default;
 
-    std::size_t size() const { return size_; }
+    Offset size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
     // Calls `visit(std::string_view)` for its spans in order.
@@ -33,7 +33,7 @@ private:
 
     std::vector<Piece> pieces_;
     std::vector<std::shared_ptr<const StoredBuffer>> buffers_;
-    std::size_t size_ = 0;
+    Offset size_ = 0;
 };
 
 } // namespace charcount::memo

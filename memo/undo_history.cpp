@@ -29,17 +29,17 @@ bool UndoHistory::joinsTyping(const Splice& splice, bool startsWord) const
     return false;
 }
 
-std::size_t UndoHistory::removedBy(const Step& step)
+Offset UndoHistory::removedBy(const Step& step)
 {
-    std::size_t length = 0;
+    Offset length = 0;
     for (const Splice& splice : step)
         length += splice.removedLength;
     return length;
 }
 
-std::size_t UndoHistory::insertedBy(const Step& step)
+Offset UndoHistory::insertedBy(const Step& step)
 {
-    std::size_t length = 0;
+    Offset length = 0;
     for (const Splice& splice : step)
         length += splice.insertedLength;
     return length;
@@ -122,7 +122,7 @@ void UndoHistory::clear()
     redoHeld_ = 0;
 }
 
-bool UndoHistory::trim(std::size_t budget)
+bool UndoHistory::trim(Offset budget)
 {
     std::size_t dropped = 0;
     while (undo_.size() - dropped > 1 && held() > budget) {

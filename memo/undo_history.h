@@ -1,8 +1,8 @@
 #pragma once
 
+#include "offset.h"
 #include "piece_table.h"
 
-#include <cstddef>
 #include <vector>
 
 // The steps that undo and redo go through. A step keeps the pieces it took
@@ -11,11 +11,11 @@ namespace charcount::memo {
 
 // One splice of the text: at `position`, `removed` gave way to `inserted`.
 struct Splice {
-    std::size_t position = 0;
+    Offset position = 0;
     std::vector<Piece> removed;
-    std::size_t removedLength = 0;
+    Offset removedLength = 0;
     std::vector<Piece> inserted;
-    std::size_t insertedLength = 0;
+    Offset insertedLength = 0;
     // A removal of what followed the caret (Delete): undone, the caret goes
     // back before what came back rather than after it.
     bool forward = false;
@@ -44,10 +44,10 @@ public:
 
     // The characters the steps hold that the text does not: what the steps
     // to undo took away and what the steps to redo would put back.
-    std::size_t held() const { return undoHeld_ + redoHeld_; }
+    Offset held() const { return undoHeld_ + redoHeld_; }
     // Drops the oldest steps to undo, but never the latest, while more than
     // `budget` characters are held; returns whether any was dropped.
-    bool trim(std::size_t budget);
+    bool trim(Offset budget);
 
     template <class Visit>
     void forEachPiece(Visit&& visit) const
@@ -65,16 +65,16 @@ public:
 private:
     using Step = std::vector<Splice>;
     bool joinsTyping(const Splice& splice, bool startsWord) const;
-    static std::size_t removedBy(const Step& step);
-    static std::size_t insertedBy(const Step& step);
+    static Offset removedBy(const Step& step);
+    static Offset insertedBy(const Step& step);
 
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     int stepDepth_ = 0;
     bool stepStarted_ = false; // the open step has its entry in undo_
     bool typing_ = false;      // the last step is typing that may go on
-    std::size_t undoHeld_ = 0;
-    std::size_t redoHeld_ = 0;
+    Offset undoHeld_ = 0;
+    Offset redoHeld_ = 0;
 };
 
 } // namespace charcount::memo

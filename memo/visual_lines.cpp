@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace charcount::memo {
 
@@ -9,12 +10,14 @@ namespace {
 
 // How far back a hard line's start is looked for character by character
 // before the line index is asked.
-constexpr std::size_t kNearLineStart = 4096;
+constexpr Offset kNearLineStart = 4096;
 // A repair that has not met a start found before this many lines after the
 // change gives up on those beyond; a start found before that is this far
 // before the change is not worth wrapping from.
 constexpr int kRepairLines = 3;
-constexpr std::size_t kRepairReach = 64 * 1024;
+constexpr Offset kRepairReach = 64 * 1024;
+// The run to repair from when no start is kept before the change.
+constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
 
 } // namespace
 
@@ -29,28 +32,28 @@ void VisualLines::reset(const CharWidths& widths, double width)
     width_ = width;
     wrapper_ = LineWrapper(document_, widths_, width_);
     runs_.clear();
-    last_ = npos;
+    last_ = kNoOffset;
 }
 
-std::optional<VisualLines::Place> VisualLines::locate(std::size_t offset) const
+std::optional<VisualLines::Place> VisualLines::locate(Offset offset) const
 {
     const auto after = std::upper_bound(runs_.begin(), runs_.end(), offset,
-                                        [](std::size_t value, const Run& run) { return value < run.front(); });
+                                        [](Offset value, const Run& run) { return value < run.front(); });
     if (after == runs_.begin())
         return std::nullopt;
     const auto run = std::prev(after);
     return Place{static_cast<std::size_t>(run - runs_.begin()), run->upperBound(offset) - 1};
 }
 
-bool VisualLines::isKept(std::size_t start) const
+bool VisualLines::isKept(Offset start) const
 {
     const auto place = locate(start);
     return place && runs_[place->run][place->index] == start;
 }
 
-std::size_t VisualLines::hardLineStart(std::size_t offset) const
+Offset VisualLines::hardLineStart(Offset offset) const
 {
-    for (std::size_t at = offset; at > 0 && offset - at < kNearLineStart;) {
+    for (Offset at = offset; at > 0 && offset - at < kNearLineStart;) {
         std::string_view span = document_.spanBefore(at);
         span = span.substr(span.size() - std::min(span.size(), kNearLineStart - (offset - at)));
         const std::size_t lf = span.rfind('\n');
@@ -63,23 +66,23 @@ std::size_t VisualLines::hardLineStart(std::size_t offset) const
     return offset == 0 ? 0 : document_.lineStart(document_.lineOf(offset));
 }
 
-std::size_t VisualLines::hardLineStartFrom(std::size_t offset) const
+Offset VisualLines::hardLineStartFrom(Offset offset) const
 {
     if (offset == 0 || document_.at(offset - 1) == '\n')
         return offset;
     const std::size_t line = document_.lineOf(offset);
-    return line + 1 < document_.lineCount() ? document_.lineStart(line + 1) : npos;
+    return line + 1 < document_.lineCount() ? document_.lineStart(line + 1) : kNoOffset;
 }
 
-std::size_t VisualLines::extend(std::size_t run, std::size_t offset) const
+Offset VisualLines::extend(std::size_t run, Offset offset) const
 {
     Run& starts = runs_[run];
     for (;;) {
-        const std::size_t start = starts.back();
+        const Offset start = starts.back();
         if (start == last_)
             return start;
-        const std::size_t next = wrapper_.next(start);
-        if (next == npos) {
+        const Offset next = wrapper_.next(start);
+        if (next == kNoOffset) {
             last_ = start;
             return start;
         }
@@ -95,9 +98,9 @@ std::size_t VisualLines::extend(std::size_t run, std::size_t offset) const
     }
 }
 
-bool VisualLines::breaksLine(std::size_t from, std::size_t to) const
+bool VisualLines::breaksLine(Offset from, Offset to) const
 {
-    for (std::size_t at = from; at < to;) {
+    for (Offset at = from; at < to;) {
         const std::string_view span = document_.spanAt(at).substr(0, to - at);
         if (span.find('\n') != std::string_view::npos)
             return true;
@@ -106,14 +109,14 @@ bool VisualLines::breaksLine(std::size_t from, std::size_t to) const
     return false;
 }
 
-std::size_t VisualLines::startOf(std::size_t offset) const
+Offset VisualLines::startOf(Offset offset) const
 {
     auto place = locate(offset);
     // A start kept shortly before the offset is on its hard line unless a
     // line break comes between: no need to look for the line's start.
-    const std::size_t kept = place ? runs_[place->run][place->index] : npos;
-    const bool sameLine = kept != npos && offset - kept <= kNearLineStart && !breaksLine(kept, offset);
-    const std::size_t lineStart = sameLine ? kept : hardLineStart(offset);
+    const Offset kept = place ? runs_[place->run][place->index] : kNoOffset;
+    const bool sameLine = kept != kNoOffset && offset - kept <= kNearLineStart && !breaksLine(kept, offset);
+    const Offset lineStart = sameLine ? kept : hardLineStart(offset);
     if (!place || kept < lineStart) {
         const std::size_t at = place ? place->run + 1 : 0;
         runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), Run(lineStart));
@@ -124,7 +127,7 @@ std::size_t VisualLines::startOf(std::size_t offset) const
     return extend(place->run, offset);
 }
 
-std::size_t VisualLines::next(std::size_t start) const
+Offset VisualLines::next(Offset start) const
 {
     if (!isKept(start))
         startOf(start);
@@ -137,10 +140,10 @@ std::size_t VisualLines::next(std::size_t start) const
     extend(place->run, start);
     const auto after = locate(start);
     const Run& grown = runs_[after->run];
-    return after->index + 1 < grown.size() ? grown[after->index + 1] : npos;
+    return after->index + 1 < grown.size() ? grown[after->index + 1] : kNoOffset;
 }
 
-std::size_t VisualLines::previous(std::size_t start) const
+Offset VisualLines::previous(Offset start) const
 {
     if (start == 0)
         return 0;
@@ -150,37 +153,37 @@ std::size_t VisualLines::previous(std::size_t start) const
     return startOf(start - 1);
 }
 
-std::size_t VisualLines::contentEnd(std::size_t start) const
+Offset VisualLines::contentEnd(Offset start) const
 {
-    const std::size_t end = next(start);
-    if (end == npos)
+    const Offset end = next(start);
+    if (end == kNoOffset)
         return document_.size();
     if (document_.at(end - 1) != '\n')
         return end; // a soft break
-    const std::size_t beforeLineFeed = end - 1;
+    const Offset beforeLineFeed = end - 1;
     return beforeLineFeed > start && document_.at(beforeLineFeed - 1) == '\r' ? beforeLineFeed - 1
                                                                                : beforeLineFeed;
 }
 
-double VisualLines::xOf(std::size_t start, std::size_t offset) const
+double VisualLines::xOf(Offset start, Offset offset) const
 {
     // What hangs past the width (the spaces after a line's last word, however
     // many) stands at the right edge: the walk ends there.
-    const std::size_t end = std::min(offset, contentEnd(start));
+    const Offset end = std::min(offset, contentEnd(start));
     double x = 0;
-    for (std::size_t at = start; at < end && x < width_; ++at)
+    for (Offset at = start; at < end && x < width_; ++at)
         x += wrapper_.advance(static_cast<unsigned char>(document_.at(at)), x);
     return std::min(x, width_);
 }
 
-std::size_t VisualLines::offsetAt(std::size_t start, double x) const
+Offset VisualLines::offsetAt(Offset start, double x) const
 {
-    const std::size_t next = this->next(start);
-    std::size_t end = contentEnd(start);
-    if (next != npos && end == next)
+    const Offset next = this->next(start);
+    Offset end = contentEnd(start);
+    if (next != kNoOffset && end == next)
         --end; // the offset of a soft break belongs to the next line
     double left = 0;
-    for (std::size_t at = start; at < end; ++at) {
+    for (Offset at = start; at < end; ++at) {
         // Past the right edge only what hangs there is left: the line's end
         // is nearest.
         if (left >= width_)
@@ -194,16 +197,16 @@ std::size_t VisualLines::offsetAt(std::size_t start, double x) const
     return end;
 }
 
-std::size_t VisualLines::endBefore(std::size_t start, double x) const
+Offset VisualLines::endBefore(Offset start, double x) const
 {
-    const std::size_t end = contentEnd(start);
-    std::size_t at = start;
+    const Offset end = contentEnd(start);
+    Offset at = start;
     for (double left = 0; at < end && left < x; ++at)
         left += wrapper_.advance(static_cast<unsigned char>(document_.at(at)), left);
     return at;
 }
 
-void VisualLines::forget(std::size_t from, std::size_t to)
+void VisualLines::forget(Offset from, Offset to)
 {
     std::vector<Run> kept;
     kept.reserve(runs_.size() + 1);
@@ -229,10 +232,10 @@ void VisualLines::forget(std::size_t from, std::size_t to)
 void VisualLines::changed(const Change& change)
 {
     wrapper_.forgetSpan();
-    last_ = npos;
-    const std::size_t position = change.position;
-    const std::size_t oldEnd = position + change.removed;
-    const std::size_t newEnd = position + change.inserted;
+    last_ = kNoOffset;
+    const Offset position = change.position;
+    const Offset oldEnd = position + change.removed;
+    const Offset newEnd = position + change.inserted;
 
     // Where to wrap again from: the line before the one holding the
     // character before the change. Whether a line breaks where it does
@@ -240,12 +243,12 @@ void VisualLines::changed(const Change& change)
     // that line start and all before it stay as they are. A CR just before
     // the change counts as changed: whether an LF follows it decides whether
     // it has a width.
-    std::size_t restart = npos;
+    Offset restart = kNoOffset;
     // Nothing after the last start kept before the change is known: when
     // that start is far before it, there is nothing near the change to
     // repair, and wrapping up to it would be work thrown away.
     bool nearChange = false;
-    const std::size_t firstChanged = position > 0 && document_.at(position - 1) == '\r' ? position - 1 : position;
+    const Offset firstChanged = position > 0 && document_.at(position - 1) == '\r' ? position - 1 : position;
     if (const auto place = locate(firstChanged == 0 ? 0 : firstChanged - 1)) {
         const Run& run = runs_[place->run];
         restart = run[place->index > 0 ? place->index - 1 : 0];
@@ -256,15 +259,15 @@ void VisualLines::changed(const Change& change)
     // between go; those after move with the text after the change.
     std::vector<Run> kept;
     kept.reserve(runs_.size() + 1);
-    std::size_t restartRun = npos;
+    std::size_t restartRun = kNoRun;
     for (Run& run : runs_) {
-        const std::size_t leftEnd = restart == npos ? 0 : run.upperBound(restart);
+        const std::size_t leftEnd = restart == kNoOffset ? 0 : run.upperBound(restart);
         Run right = run.splitOff(std::max(leftEnd, run.lowerBound(oldEnd)));
         run.splitOff(leftEnd);
         right.shift(change.removed, change.inserted);
         // Removing from offset 0 brings the first start after the removal
         // to 0, which is kept on the left already.
-        if (!right.empty() && restart != npos && right.front() <= restart)
+        if (!right.empty() && restart != kNoOffset && right.front() <= restart)
             right.erasePrefix(1);
         if (!run.empty()) {
             if (run.back() == restart)
@@ -280,14 +283,14 @@ void VisualLines::changed(const Change& change)
     // them, up to the first hard line start that was one before the change
     // too: after an LF that follows the changed characters.
     const bool keptAfter = !runs_.empty() && runs_.back().back() >= newEnd;
-    const std::size_t nextHardStart = keptAfter && newEnd < document_.size() ? hardLineStartFrom(newEnd + 1) : npos;
-    std::size_t met = npos;
-    std::vector<std::size_t> found;
-    if (restartRun != npos && nearChange) {
+    const Offset nextHardStart = keptAfter && newEnd < document_.size() ? hardLineStartFrom(newEnd + 1) : kNoOffset;
+    Offset met = kNoOffset;
+    std::vector<Offset> found;
+    if (restartRun != kNoRun && nearChange) {
         int linesAfter = 0;
-        for (std::size_t start = restart;;) {
-            const std::size_t next = wrapper_.next(start);
-            if (next == npos)
+        for (Offset start = restart;;) {
+            const Offset next = wrapper_.next(start);
+            if (next == kNoOffset)
                 break;
             if (next >= newEnd && (next == nextHardStart || isKept(next))) {
                 met = next;
@@ -300,14 +303,14 @@ void VisualLines::changed(const Change& change)
         }
     }
     // Offset 0 starts a line whatever happens.
-    forget(restart == npos ? newEnd : std::max(newEnd, restart + 1), met != npos ? met : nextHardStart);
+    forget(restart == kNoOffset ? newEnd : std::max(newEnd, restart + 1), met != kNoOffset ? met : nextHardStart);
 
-    if (restartRun != npos) {
+    if (restartRun != kNoRun) {
         const auto place = locate(restart);
         Run& starts = runs_[place->run];
-        for (const std::size_t start : found)
+        for (const Offset start : found)
             starts.push_back(start);
-        if (met != npos) {
+        if (met != kNoOffset) {
             const std::size_t following = place->run + 1;
             if (following < runs_.size() && runs_[following].front() == met) {
                 starts.append(std::move(runs_[following]));

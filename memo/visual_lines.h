@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "line_wrap.h"
+#include "offset.h"
 #include "start_run.h"
 
 #include <array>
@@ -43,21 +44,22 @@ public:
     // A new width or font: forgets everything found.
     void reset(const CharWidths& widths, double width);
 
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // kNoOffset under the name its callers use.
+    static constexpr Offset npos = kNoOffset;
 
     // The start of the visual line after the one that starts at `start`;
-    // npos when it is the last. A text that ends with a line break ends
+    // kNoOffset when it is the last. A text that ends with a line break ends
     // with an empty visual line starting at size().
     // REQUIRES: `start` is a visual line start.
-    std::size_t next(std::size_t start) const;
+    Offset next(Offset start) const;
     // The start of the visual line before; 0 for the first.
-    std::size_t previous(std::size_t start) const;
+    Offset previous(Offset start) const;
     // The start of the visual line that holds `offset`: at a soft break the
     // offset belongs to the line it starts.
-    std::size_t startOf(std::size_t offset) const;
+    Offset startOf(Offset offset) const;
     // Where the characters to draw of the line starting at `start` end:
     // before its CR LF, if it has one.
-    std::size_t contentEnd(std::size_t start) const;
+    Offset contentEnd(Offset start) const;
 
     // Horizontal place of `offset` on the line that starts at `start`,
     // from the line's left edge (an offset past contentEnd() counts as
@@ -67,11 +69,11 @@ public:
     // goes past contentEnd(), and on a line that ends at a soft break it
     // stops before the line's last character, since the offset of the break
     // belongs to the next line.
-    double xOf(std::size_t start, std::size_t offset) const;
-    std::size_t offsetAt(std::size_t start, double x) const;
+    double xOf(Offset start, Offset offset) const;
+    Offset offsetAt(Offset start, double x) const;
     // The end of the characters of that line that start left of `x`: what
     // is drawn of it when `x` is the right edge.
-    std::size_t endBefore(std::size_t start, double x) const;
+    Offset endBefore(Offset start, double x) const;
 
     // Keeps what is known outside the change and re-wraps from a line or two
     // before it, stopping at the first line start after it that matches one
@@ -89,19 +91,19 @@ private:
         std::size_t index;
     };
     // The largest start kept that is at most `offset`.
-    std::optional<Place> locate(std::size_t offset) const;
-    bool isKept(std::size_t start) const;
+    std::optional<Place> locate(Offset offset) const;
+    bool isKept(Offset start) const;
     // Wraps on from the end of run `run` until a start past `offset` is kept
     // or the text ends; returns the start of the line holding `offset`.
-    std::size_t extend(std::size_t run, std::size_t offset) const;
-    std::size_t hardLineStart(std::size_t offset) const;
+    Offset extend(std::size_t run, Offset offset) const;
+    Offset hardLineStart(Offset offset) const;
     // Whether an LF stands in [from, to).
-    bool breaksLine(std::size_t from, std::size_t to) const;
-    // The first hard line start at or after `offset`, or npos.
+    bool breaksLine(Offset from, Offset to) const;
+    // The first hard line start at or after `offset`, or kNoOffset.
     // REQUIRES: offset <= size().
-    std::size_t hardLineStartFrom(std::size_t offset) const;
+    Offset hardLineStartFrom(Offset offset) const;
     // Removes the starts kept in [from, to).
-    void forget(std::size_t from, std::size_t to);
+    void forget(Offset from, Offset to);
 
     const Document& document_;
     CharWidths widths_;
@@ -110,7 +112,7 @@ private:
     mutable std::vector<Run> runs_;
     // The start of the text's last visual line once a wrap has reached the
     // end, so that asking what follows a long last line wraps it only once.
-    mutable std::size_t last_ = npos;
+    mutable Offset last_ = kNoOffset;
 };
 
 } // namespace charcount::memo

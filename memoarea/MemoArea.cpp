@@ -17,8 +17,10 @@
 using charcount::memo::Change;
 using charcount::memo::EditKind;
 using charcount::memo::moved;
+using charcount::memo::narrowOffset;
+using charcount::memo::Offset;
 
-MemoArea::MemoArea(QWidget* parent, std::size_t capacity)
+MemoArea::MemoArea(QWidget* parent, Offset capacity)
     : QAbstractScrollArea(parent)
     , document_(capacity)
     , screen_(document_, *viewport())
@@ -36,8 +38,8 @@ MemoArea::MemoArea(QWidget* parent, std::size_t capacity)
     document_.setChangeListener([this](const Change& change) { changed(change); });
     document_.setAboutToChangeListener([this](const Change& change) {
         controller_.keepPrimarySelection();
-        emit contentsAboutToChange(static_cast<qint64>(change.position), static_cast<qint64>(change.removed),
-                                   static_cast<qint64>(change.inserted));
+        emit contentsAboutToChange(narrowOffset<qint64>(change.position), narrowOffset<qint64>(change.removed),
+                                   narrowOffset<qint64>(change.inserted));
     });
 }
 
@@ -53,11 +55,11 @@ void MemoArea::changed(const Change& change)
     anchor_ = settled(moved(anchor_, change));
     controller_.changed(change);
     checkKeptOffsets();
-    emit contentsChanged(static_cast<qint64>(change.position), static_cast<qint64>(change.removed),
-                         static_cast<qint64>(change.inserted));
+    emit contentsChanged(narrowOffset<qint64>(change.position), narrowOffset<qint64>(change.removed),
+                         narrowOffset<qint64>(change.inserted));
 }
 
-std::size_t MemoArea::settled(std::size_t offset) const
+Offset MemoArea::settled(Offset offset) const
 {
     return charcount::memo::settled(document_, offset);
 }
@@ -65,14 +67,14 @@ std::size_t MemoArea::settled(std::size_t offset) const
 void MemoArea::checkKeptOffsets() const
 {
 #ifndef NDEBUG
-    for (const std::size_t offset : {caret_, anchor_})
+    for (const Offset offset : {caret_, anchor_})
         assert(settled(offset) == offset && "a kept offset is outside the text or inside a line break");
     controller_.checkKeptOffsets();
     assert(screen_.lines().startOf(screen_.top()) == screen_.top() && "the view's top is not a line's start");
 #endif
 }
 
-bool MemoArea::edit(std::size_t from, std::size_t to, const charcount::Text& text, EditKind kind)
+bool MemoArea::edit(Offset from, Offset to, const charcount::Text& text, EditKind kind)
 {
     try {
         document_.replace(from, to - from, text, kind);
@@ -84,7 +86,7 @@ bool MemoArea::edit(std::size_t from, std::size_t to, const charcount::Text& tex
     return true;
 }
 
-bool MemoArea::editWith(std::size_t from, std::size_t to, const charcount::memo::TextSnapshot& text)
+bool MemoArea::editWith(Offset from, Offset to, const charcount::memo::TextSnapshot& text)
 {
     try {
         document_.replaceWith(from, to - from, text);
@@ -101,7 +103,7 @@ void MemoArea::insert(QStringView text)
     replace(selectionStart(), selectionEnd(), text);
 }
 
-void MemoArea::replace(std::size_t from, std::size_t to, QStringView text)
+void MemoArea::replace(Offset from, Offset to, QStringView text)
 {
     from = settled(from);
     to = std::max(from, settled(to));
@@ -156,17 +158,17 @@ void MemoArea::paste()
 
 // Caret and selection ---------------------------------------------------
 
-std::size_t MemoArea::selectionStart() const
+Offset MemoArea::selectionStart() const
 {
     return std::min(caret_, anchor_);
 }
 
-std::size_t MemoArea::selectionEnd() const
+Offset MemoArea::selectionEnd() const
 {
     return std::max(caret_, anchor_);
 }
 
-void MemoArea::setSelection(std::size_t anchor, std::size_t caret)
+void MemoArea::setSelection(Offset anchor, Offset caret)
 {
     anchor_ = settled(anchor);
     moveCaret(caret, true);
@@ -179,14 +181,14 @@ void MemoArea::selectAll()
     controller_.offerPrimarySelection();
 }
 
-std::size_t MemoArea::caretLine() const
+Offset MemoArea::caretLine() const
 {
-    const std::size_t line = screen_.lines().startOf(caret_);
+    const Offset line = screen_.lines().startOf(caret_);
     const bool softBreak = line == caret_ && line > 0 && document_.at(line - 1) != '\n';
     return affinity_ == Affinity::LineEnd && softBreak ? screen_.lines().previous(line) : line;
 }
 
-void MemoArea::moveCaret(std::size_t offset, bool select, bool keepGoal)
+void MemoArea::moveCaret(Offset offset, bool select, bool keepGoal)
 {
     moveCaret(Place{offset}, select, keepGoal);
 }
@@ -217,22 +219,22 @@ void MemoArea::caretChanged()
 
 // Shown characters -------------------------------------------------------
 
-std::size_t MemoArea::shownLength() const
+Offset MemoArea::shownLength() const
 {
     return charcount::memo::shownLength(document_);
 }
 
-std::size_t MemoArea::shownOffset(std::size_t offset) const
+Offset MemoArea::shownOffset(Offset offset) const
 {
     return charcount::memo::shownOffset(document_, offset);
 }
 
-std::size_t MemoArea::documentOffset(std::size_t shown) const
+Offset MemoArea::documentOffset(Offset shown) const
 {
     return charcount::memo::documentOffset(document_, shown);
 }
 
-QString MemoArea::shownText(std::size_t from, std::size_t to) const
+QString MemoArea::shownText(Offset from, Offset to) const
 {
     from = settled(from);
     to = std::max(from, settled(to));

@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "memo/document.h"
+#include "memo/offset.h"
 #include "memo/visual_lines.h"
 
 #include <QAbstractScrollArea>
@@ -15,7 +16,6 @@
 #include <QString>
 
 #include <array>
-#include <cstddef>
 #include <string_view>
 #include <utility>
 
@@ -37,41 +37,43 @@
 class MemoArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    using Offset = charcount::memo::Offset;
+
     // An area whose text never grows past `capacity` characters: an edit that
     // would pass it is refused whole (editRefused), a load throws.
-    explicit MemoArea(QWidget* parent = nullptr,
-                      std::size_t capacity = charcount::memo::Document::kCapacity);
+    explicit MemoArea(QWidget* parent = nullptr, Offset capacity = charcount::memo::Document::kCapacity);
     ~MemoArea() override;
 
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // kNoOffset under the name its callers use.
+    static constexpr Offset npos = charcount::memo::kNoOffset;
 
     const charcount::memo::Document& document() const { return document_; }
 
     // The caret and the other end of the selection; they are equal when
     // nothing is selected.
-    std::size_t caret() const { return caret_; }
-    std::size_t anchor() const { return anchor_; }
+    Offset caret() const { return caret_; }
+    Offset anchor() const { return anchor_; }
     bool hasSelection() const { return caret_ != anchor_; }
-    std::size_t selectionStart() const;
-    std::size_t selectionEnd() const;
+    Offset selectionStart() const;
+    Offset selectionEnd() const;
     // Offsets past the end are taken as the end, one between CR and LF as
     // the line break's start. The view follows the caret.
-    void setSelection(std::size_t anchor, std::size_t caret);
-    void setCaret(std::size_t offset) { setSelection(offset, offset); }
+    void setSelection(Offset anchor, Offset caret);
+    void setCaret(Offset offset) { setSelection(offset, offset); }
     void selectAll();
 
     // The text in shown characters.
-    std::size_t shownLength() const;
-    std::size_t shownOffset(std::size_t offset) const;
-    std::size_t documentOffset(std::size_t shown) const;
-    QString shownText(std::size_t from, std::size_t to) const;
+    Offset shownLength() const;
+    Offset shownOffset(Offset offset) const;
+    Offset documentOffset(Offset shown) const;
+    QString shownText(Offset from, Offset to) const;
     QString selectedText() const;
 
     // Edits as the user makes them: entered text goes through the code page
     // ("?" for a character with no code, every line break CR LF), and each
     // call is one undo step.
     void insert(QStringView text); // in place of the selection
-    void replace(std::size_t from, std::size_t to, QStringView text);
+    void replace(Offset from, Offset to, QStringView text);
     // Replaces the whole text under the document's rule for loads; the caret
     // goes to the start.
     void load(charcount::Text text);
@@ -84,19 +86,19 @@ public:
 
     // Geometry in this widget's coordinates. A character's rectangle is its
     // place also above or below the view, up to PlacedScreens screens away
-    // (outside the widget), and null farther; offsetAt() gives npos for a
-    // point above or below the lines on screen. The caret's rectangle is
-    // null when it is not on screen; among spaces hanging past the right
+    // (outside the widget), and null farther; offsetAt() gives kNoOffset
+    // for a point above or below the lines on screen. The caret's rectangle
+    // is null when it is not on screen; among spaces hanging past the right
     // edge it stands at the edge.
     static constexpr int PlacedScreens = 3;
-    QRect characterRect(std::size_t offset) const;
+    QRect characterRect(Offset offset) const;
     QRect caretRect() const;
-    std::size_t offsetAt(QPoint point) const;
+    Offset offsetAt(QPoint point) const;
     // The visual line holding `offset` (at a soft break, the line it
     // starts): its start and the next line's start, or the text's end.
-    std::pair<std::size_t, std::size_t> visualLineAround(std::size_t offset) const;
+    std::pair<Offset, Offset> visualLineAround(Offset offset) const;
     // The offset of the first line on screen.
-    std::size_t topOffset() const { return screen_.top(); }
+    Offset topOffset() const { return screen_.top(); }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -141,7 +143,7 @@ private:
     // next: which of the two a caret there stands at.
     enum class Affinity { NextLine, LineEnd };
     struct Place {
-        std::size_t offset;
+        Offset offset;
         Affinity affinity = Affinity::NextLine;
     };
 
@@ -150,14 +152,14 @@ private:
     // (checked in debug builds after each change).
     void checkKeptOffsets() const;
     // Returns false when the edit was refused, the text unchanged.
-    bool edit(std::size_t from, std::size_t to, const charcount::Text& text,
+    bool edit(Offset from, Offset to, const charcount::Text& text,
               charcount::memo::EditKind kind = charcount::memo::EditKind::Other);
-    bool editWith(std::size_t from, std::size_t to, const charcount::memo::TextSnapshot& text);
+    bool editWith(Offset from, Offset to, const charcount::memo::TextSnapshot& text);
     void updateFont();
 
-    std::size_t settled(std::size_t offset) const;
-    std::size_t caretLine() const;
-    void moveCaret(std::size_t offset, bool select, bool keepGoal = false);
+    Offset settled(Offset offset) const;
+    Offset caretLine() const;
+    void moveCaret(Offset offset, bool select, bool keepGoal = false);
     void moveCaret(Place place, bool select, bool keepGoal = false);
     void caretChanged();
     void updateCaretRect();
@@ -166,20 +168,20 @@ private:
     // Where a click at `x` on a line puts the caret: the nearest place
     // between characters, past the middle of a line's last character at a
     // soft break the line's end.
-    Place placeOnLine(std::size_t start, double x) const;
+    Place placeOnLine(Offset start, double x) const;
     // Where a click puts the caret; and the nearest place between
     // characters, where a drop goes in, as the drop's caret shows it.
     Place pointPlace(QPoint viewportPoint) const;
-    std::size_t pointOffset(QPoint viewportPoint) const;
+    Offset pointOffset(QPoint viewportPoint) const;
     // The character whose box holds the point. Right of a line's last
     // character: that character where a soft break ends the line, the
     // line's end where a line break or the text's end does.
-    std::size_t characterAt(QPoint viewportPoint) const;
-    std::size_t lineEndForCaret(std::size_t start) const;
+    Offset characterAt(QPoint viewportPoint) const;
+    Offset lineEndForCaret(Offset start) const;
 
-    void drawLine(QPainter& painter, std::size_t start, int y);
-    void drawRun(QPainter& painter, std::size_t start, std::size_t from, std::size_t to, int y);
-    void drawPiece(QPainter& painter, std::size_t start, std::size_t from, std::string_view text, double dx, int y);
+    void drawLine(QPainter& painter, Offset start, int y);
+    void drawRun(QPainter& painter, Offset start, Offset from, Offset to, int y);
+    void drawPiece(QPainter& painter, Offset start, Offset from, std::string_view text, double dx, int y);
 
     charcount::memo::Document document_;
     charcount::memo::CharWidths widths_;
@@ -189,8 +191,8 @@ private:
     QFont font_;
     int ascent_ = 0;
 
-    std::size_t caret_ = 0;
-    std::size_t anchor_ = 0;
+    Offset caret_ = 0;
+    Offset anchor_ = 0;
     // The x the caret keeps while Up, Down, PgUp and PgDn move it; negative
     // when it is the caret's own.
     double goalX_ = -1;

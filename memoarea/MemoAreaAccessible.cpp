@@ -8,6 +8,11 @@
 
 #include <algorithm>
 
+using charcount::memo::kNoOffset;
+using charcount::memo::narrowOffset;
+using charcount::memo::Offset;
+using charcount::memo::offsetFrom;
+
 namespace {
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
@@ -71,17 +76,17 @@ void MemoAreaAccessible::setText(QAccessible::Text type, const QString& text)
 
 int MemoAreaAccessible::characterCount() const
 {
-    return static_cast<int>(area()->shownLength());
+    return narrowOffset<int>(area()->shownLength());
 }
 
-std::size_t MemoAreaAccessible::toDocument(int shown) const
+Offset MemoAreaAccessible::toDocument(int shown) const
 {
-    return area()->documentOffset(static_cast<std::size_t>(std::clamp(shown, 0, characterCount())));
+    return area()->documentOffset(offsetFrom(shown, area()->shownLength()));
 }
 
-int MemoAreaAccessible::toShown(std::size_t offset) const
+int MemoAreaAccessible::toShown(Offset offset) const
 {
-    return static_cast<int>(area()->shownOffset(offset));
+    return narrowOffset<int>(area()->shownOffset(offset));
 }
 
 QString MemoAreaAccessible::text(int startOffset, int endOffset) const
@@ -156,17 +161,16 @@ int MemoAreaAccessible::offsetAtPoint(const QPoint& point) const
     // between two characters. The character under the point is the one after
     // that place or the one before it, whichever holds the point.
     const QPoint local = area()->mapFromGlobal(point);
-    const std::size_t place = area()->offsetAt(local);
-    if (place == MemoArea::npos)
+    const Offset place = area()->offsetAt(local);
+    if (place == kNoOffset)
         return -1;
     const int shown = toShown(place);
     if (place == 0 || area()->characterRect(place).contains(local))
         return shown;
     // The character before: a line break's is its CR.
     const charcount::memo::Document& document = area()->document();
-    const std::size_t before = place >= 2 && document.at(place - 1) == '\n' && document.at(place - 2) == '\r'
-        ? place - 2
-        : place - 1;
+    const Offset before =
+        place >= 2 && document.at(place - 1) == '\n' && document.at(place - 2) == '\r' ? place - 2 : place - 1;
     return area()->characterRect(before).contains(local) ? shown - 1 : shown;
 }
 
@@ -200,7 +204,7 @@ MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::Tex
     case QAccessible::CharBoundary: {
         if (offset >= count)
             return {count, count, {}};
-        const std::size_t at = toDocument(offset);
+        const Offset at = toDocument(offset);
         const QString character = area()->shownText(at, at + (document.at(at) == '\r' ? 2 : 1));
         return {offset, offset + 1, character};
     }
@@ -222,7 +226,7 @@ MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::Tex
     return storedItem(0, document.size());
 }
 
-MemoAreaAccessible::Item MemoAreaAccessible::storedItem(std::size_t from, std::size_t to) const
+MemoAreaAccessible::Item MemoAreaAccessible::storedItem(Offset from, Offset to) const
 {
     return {toShown(from), toShown(to), area()->shownText(from, to)};
 }
@@ -235,10 +239,10 @@ MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderTyp
     if (offset >= count)
         return {count, count, {}};
     const charcount::memo::Document& document = area()->document();
-    const std::size_t at = toDocument(offset);
-    const std::size_t reach = BoundaryReach;
-    const std::size_t storedFrom = at - std::min(at, reach);
-    const std::size_t storedTo = std::min(document.size(), at + reach + 2);
+    const Offset at = toDocument(offset);
+    const Offset reach = BoundaryReach;
+    const Offset storedFrom = at - std::min(at, reach);
+    const Offset storedTo = std::min(document.size(), at + reach + 2);
     const QString around = area()->shownText(storedFrom, storedTo);
     const int from = toShown(storedFrom);
     QTextBoundaryFinder finder(static_cast<QTextBoundaryFinder::BoundaryType>(finderType), around);
@@ -320,8 +324,8 @@ QString MemoAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
 
 void MemoAreaAccessible::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    const std::size_t from = toDocument(std::min(startOffset, endOffset));
-    const std::size_t to = toDocument(std::max(startOffset, endOffset));
+    const Offset from = toDocument(std::min(startOffset, endOffset));
+    const Offset to = toDocument(std::max(startOffset, endOffset));
     // Nothing to change leaves the caret where it is.
     if (from == to && text.isEmpty())
         return;

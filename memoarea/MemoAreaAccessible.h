@@ -2,13 +2,13 @@
 
 #include "MemoAreaAccessibleEvents.h"
 
+#include "memo/offset.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPoint>
 #include <QRect>
 #include <QString>
-
-#include <cstddef>
 
 class MemoArea;
 
@@ -72,6 +72,8 @@ public:
     static constexpr int BoundaryReach = 1000;
 
 private:
+    using Offset = charcount::memo::Offset;
+
     struct Item {
         int start;
         int end;
@@ -81,14 +83,16 @@ private:
     // The area read by the const questions, and edited by the others.
     const MemoArea* area() const;
     MemoArea* area();
-    std::size_t toDocument(int shown) const;
-    int toShown(std::size_t offset) const;
+    // A reader's shown offset taken into the text, and a place of the text
+    // as a reader's shown offset.
+    Offset toDocument(int shown) const;
+    int toShown(Offset offset) const;
     // The item of `type` that holds `offset`; an empty one at the text's end.
     // REQUIRES: 0 <= offset <= characterCount().
     Item itemAt(int offset, QAccessible::TextBoundaryType type) const;
     Item foundItem(int offset, int finderType) const;
     // The item of stored characters [from, to).
-    Item storedItem(std::size_t from, std::size_t to) const;
+    Item storedItem(Offset from, Offset to) const;
     static QString textOf(Item item, int* startOffset, int* endOffset);
     // The offset a reader's question names, -1 standing for the end; -1 when
     // it lies outside a text of `count` characters.

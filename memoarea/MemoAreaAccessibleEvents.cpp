@@ -2,10 +2,14 @@
 
 #include "MemoArea.h"
 
+#include "memo/offset.h"
+
 #include <QAccessible>
 
 #include <algorithm>
-#include <cstddef>
+
+using charcount::memo::narrowOffset;
+using charcount::memo::offsetFrom;
 
 MemoAreaAccessibleEvents::MemoAreaAccessibleEvents(MemoArea* area)
     : area_(area)
@@ -22,7 +26,9 @@ QString MemoAreaAccessibleEvents::excerpt(qint64 from, qint64 to) const
     // A shown character is at most two stored ones (CR LF), so this many
     // stored characters hold more than TextLimit shown ones.
     constexpr qint64 kEnough = 2 * (TextLimit + 1);
-    QString text = area_->shownText(static_cast<std::size_t>(from), static_cast<std::size_t>(std::min(to, from + kEnough)));
+    // The signals' offsets, in the text as it is when each is sent.
+    const charcount::memo::Offset size = area_->document().size();
+    QString text = area_->shownText(offsetFrom(from, size), offsetFrom(std::min(to, from + kEnough), size));
     if (text.size() > TextLimit)
         text.truncate(TextLimit);
     return text;
@@ -48,7 +54,7 @@ void MemoAreaAccessibleEvents::changed(qint64 position, qint64 inserted)
     removed_.clear();
     if (!QAccessible::isActive())
         return;
-    const int at = static_cast<int>(area_->shownOffset(static_cast<std::size_t>(position)));
+    const int at = narrowOffset<int>(area_->shownOffset(offsetFrom(position, area_->document().size())));
     const QString added = excerpt(position, position + inserted);
     if (removed.isEmpty()) {
         QAccessibleTextInsertEvent event(area_, at, added);
@@ -68,8 +74,8 @@ void MemoAreaAccessibleEvents::caretMoved()
         caret_ = anchor_ = -1;
         return;
     }
-    const int caret = static_cast<int>(area_->shownOffset(area_->caret()));
-    const int anchor = static_cast<int>(area_->shownOffset(area_->anchor()));
+    const int caret = narrowOffset<int>(area_->shownOffset(area_->caret()));
+    const int anchor = narrowOffset<int>(area_->shownOffset(area_->anchor()));
     if (caret == caret_ && anchor == anchor_)
         return;
     if (caret != caret_) {

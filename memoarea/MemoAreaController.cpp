@@ -19,7 +19,11 @@
 #include <utility>
 
 using charcount::memo::EditKind;
+using charcount::memo::kNoOffset;
 using charcount::memo::moved;
+using charcount::memo::narrowOffset;
+using charcount::memo::Offset;
+using charcount::memo::offsetFrom;
 
 namespace {
 
@@ -94,7 +98,7 @@ bool matches(const EditBinding& binding, const QKeyEvent* event)
            || binding.keys[0].matches(event) || binding.keys[1].matches(event);
 }
 
-constexpr std::size_t kSurroundingReach = 1024;
+constexpr Offset kSurroundingReach = 1024;
 
 } // namespace
 
@@ -102,18 +106,18 @@ MemoAreaController::MemoAreaController(MemoArea& area) : area_(area), document_(
 
 void MemoAreaController::changed(const charcount::memo::Change& change)
 {
-    auto keep = [&](std::size_t offset) { return area_.settled(moved(offset, change)); };
+    auto keep = [&](Offset offset) { return area_.settled(moved(offset, change)); };
     unitAnchor_ = {keep(unitAnchor_.first), keep(unitAnchor_.second)};
     dragged_ = {keep(dragged_.first), keep(dragged_.second)};
-    if (dropCaret_ != npos)
+    if (dropCaret_ != kNoOffset)
         dropCaret_ = keep(dropCaret_);
 }
 
 void MemoAreaController::checkKeptOffsets() const
 {
 #ifndef NDEBUG
-    for (const std::size_t offset : {unitAnchor_.first, unitAnchor_.second, dragged_.first, dragged_.second,
-                                     dropCaret_ == npos ? 0 : dropCaret_})
+    for (const Offset offset : {unitAnchor_.first, unitAnchor_.second, dragged_.first, dragged_.second,
+                                dropCaret_ == kNoOffset ? 0 : dropCaret_})
         assert(area_.settled(offset) == offset && "a kept offset is outside the text or inside a line break");
     assert(unitAnchor_.first <= unitAnchor_.second && dragged_.first <= dragged_.second);
 #endif
@@ -166,12 +170,12 @@ bool MemoAreaController::moveByKey(QKeyEvent* event)
     if (binding == std::end(kBindings))
         return false;
     const bool select = event->matches(binding->select);
-    const std::size_t size = document_.size();
-    const std::size_t caret = area_.caret_;
-    const std::size_t line = area_.caretLine();
+    const Offset size = document_.size();
+    const Offset caret = area_.caret_;
+    const Offset line = area_.caretLine();
     const charcount::memo::VisualLines& lines = area_.screen_.lines();
     // Up, Down and the page keys keep the column the caret had.
-    auto onLine = [&](std::size_t target) {
+    auto onLine = [&](Offset target) {
         const double x = area_.goalX_ >= 0 ? area_.goalX_ : lines.xOf(line, caret);
         area_.moveCaret(area_.placeOnLine(target, x), select, true);
         area_.goalX_ = x;
@@ -181,9 +185,8 @@ bool MemoAreaController::moveByKey(QKeyEvent* event)
         if (area_.hasSelection() && !select)
             area_.moveCaret(area_.selectionStart(), false);
         else
-            area_.moveCaret(caret >= 2 && document_.at(caret - 1) == '\n' ? caret - 2
-                                                                          : caret - std::min<std::size_t>(caret, 1),
-                            select);
+            area_.moveCaret(
+                caret >= 2 && document_.at(caret - 1) == '\n' ? caret - 2 : caret - std::min<Offset>(caret, 1), select);
         break;
     case Move::NextChar:
         if (area_.hasSelection() && !select)
@@ -203,14 +206,14 @@ bool MemoAreaController::moveByKey(QKeyEvent* event)
             onLine(lines.previous(line));
         break;
     case Move::NextLine:
-        if (const std::size_t next = lines.next(line); next != charcount::memo::VisualLines::npos)
+        if (const Offset next = lines.next(line); next != kNoOffset)
             onLine(next);
         break;
     case Move::LineStart:
         area_.moveCaret(line, select);
         break;
     case Move::LineEnd: {
-        const std::size_t end = area_.lineEndForCaret(line);
+        const Offset end = area_.lineEndForCaret(line);
         area_.moveCaret({end, end == lines.next(line) ? MemoArea::Affinity::LineEnd : MemoArea::Affinity::NextLine},
                         select);
         break;
@@ -238,7 +241,7 @@ bool MemoAreaController::moveByKey(QKeyEvent* event)
 
 bool MemoAreaController::editByKey(QKeyEvent* event)
 {
-    const std::size_t caret = area_.caret_;
+    const Offset caret = area_.caret_;
     const auto binding = std::find_if(std::begin(kEditBindings), std::end(kEditBindings),
                                       [&](const EditBinding& b) { return matches(b, event); });
     if (binding == std::end(kEditBindings)) {
@@ -301,20 +304,19 @@ bool MemoAreaController::editByKey(QKeyEvent* event)
 
 void MemoAreaController::inputMethod(QInputMethodEvent* event)
 {
-    const std::size_t caret = area_.caret_;
+    const Offset caret = area_.caret_;
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        std::size_t from = area_.selectionStart();
-        std::size_t to = area_.selectionEnd();
+        Offset from = area_.selectionStart();
+        Offset to = area_.selectionEnd();
         if (event->replacementLength() > 0 || event->replacementStart() != 0) {
             // Relative to the caret, within its line.
             const std::size_t line = document_.lineOf(caret);
-            const std::size_t lineStart = document_.lineStart(line);
-            const std::size_t lineEnd =
+            const Offset lineStart = document_.lineStart(line);
+            const Offset lineEnd =
                 line + 1 < document_.lineCount() ? document_.lineStart(line + 1) - 2 : document_.size();
-            const long long start = static_cast<long long>(caret) + event->replacementStart();
-            from = static_cast<std::size_t>(std::clamp<long long>(start, static_cast<long long>(lineStart),
-                                                                  static_cast<long long>(lineEnd)));
-            to = std::min(lineEnd, from + static_cast<std::size_t>(std::max(0, event->replacementLength())));
+            const qint64 start = narrowOffset<qint64>(caret) + event->replacementStart();
+            from = std::max(lineStart, offsetFrom(start, lineEnd));
+            to = from + offsetFrom(event->replacementLength(), lineEnd - from);
         }
         area_.edit(from, to, charcount::ui::toEnteredText(event->commitString()), EditKind::Typing);
     }
@@ -332,12 +334,11 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
 {
     // The text around the caret: its line, but no more than a reach to each
     // side, so that a long line is not copied at each query.
-    const std::size_t caret = area_.caret_;
+    const Offset caret = area_.caret_;
     const std::size_t line = document_.lineOf(caret);
-    const std::size_t lineEnd =
-        line + 1 < document_.lineCount() ? document_.lineStart(line + 1) - 2 : document_.size();
-    const std::size_t from = std::max(document_.lineStart(line), caret - std::min(caret, kSurroundingReach));
-    const std::size_t to = std::min(lineEnd, caret + kSurroundingReach);
+    const Offset lineEnd = line + 1 < document_.lineCount() ? document_.lineStart(line + 1) - 2 : document_.size();
+    const Offset from = std::max(document_.lineStart(line), caret - std::min(caret, kSurroundingReach));
+    const Offset to = std::min(lineEnd, caret + kSurroundingReach);
     switch (query) {
     case Qt::ImEnabled:
         return true;
@@ -351,9 +352,9 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
     case Qt::ImSurroundingText:
         return area_.shownText(from, to);
     case Qt::ImCursorPosition:
-        return static_cast<int>(caret - from);
+        return narrowOffset<int>(caret - from);
     case Qt::ImAnchorPosition:
-        return static_cast<int>(std::clamp(area_.anchor_, from, to) - from);
+        return narrowOffset<int>(std::clamp(area_.anchor_, from, to) - from);
     case Qt::ImCurrentSelection:
         return area_.shownText(std::clamp(area_.selectionStart(), from, to), std::clamp(area_.selectionEnd(), from, to));
     case Qt::ImTextBeforeCursor:
@@ -361,7 +362,7 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
     case Qt::ImTextAfterCursor:
         return area_.shownText(caret, to);
     case Qt::ImAbsolutePosition:
-        return static_cast<qlonglong>(area_.shownOffset(caret));
+        return narrowOffset<qlonglong>(area_.shownOffset(caret));
     default:
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memo/document.h"
+#include "memo/offset.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -10,7 +11,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -36,9 +36,9 @@ class QWheelEvent;
 class MemoAreaController : public QObject {
     Q_OBJECT
 public:
-    explicit MemoAreaController(MemoArea& area);
+    using Offset = charcount::memo::Offset;
 
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    explicit MemoAreaController(MemoArea& area);
 
     // Moves the offsets kept here with a change of the text.
     void changed(const charcount::memo::Change& change);
@@ -67,8 +67,9 @@ public:
     void dragMove(QDragMoveEvent* event);
     void dragLeave();
     void drop(QDropEvent* event);
-    // Where dragged text would go in, shown as a caret; npos when nowhere.
-    std::size_t dropCaret() const { return dropCaret_; }
+    // Where dragged text would go in, shown as a caret; kNoOffset when
+    // nowhere.
+    Offset dropCaret() const { return dropCaret_; }
 
     void copy() const;
     void paste();
@@ -105,7 +106,7 @@ private:
     // Every offset here, as the area's caret, anchor and top, moves with
     // each change of the text.
     Unit unit_ = Unit::Character;
-    std::pair<std::size_t, std::size_t> unitAnchor_{0, 0};
+    std::pair<Offset, Offset> unitAnchor_{0, 0};
     bool selecting_ = false;
     // While a drag selects past the top or bottom, the view scrolls on
     // without the mouse moving.
@@ -116,9 +117,9 @@ private:
     QElapsedTimer sinceDoubleClick_;
     QPoint doubleClickPoint_;
     int wheelRemainder_ = 0;
-    std::size_t dropCaret_ = npos;
+    Offset dropCaret_ = charcount::memo::kNoOffset;
     // The text being dragged out, while the drag goes on.
-    std::pair<std::size_t, std::size_t> dragged_{0, 0};
+    std::pair<Offset, Offset> dragged_{0, 0};
     // The primary selection last offered, while the clipboard holds it.
     QPointer<QMimeData> primary_;
 };

@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <utility>
 
+using charcount::memo::kNoOffset;
+using charcount::memo::Offset;
+
 namespace {
 
 // The texts of Qt's own text fields, so that its translations apply.
@@ -70,7 +73,7 @@ void MemoAreaController::mousePress(QMouseEvent* event)
     commitPreedit();
     const QPoint point = event->position().toPoint();
     const MemoArea::Place place = area_.pointPlace(point);
-    const std::size_t offset = place.offset;
+    const Offset offset = place.offset;
     if (event->button() == Qt::MiddleButton) {
         // The primary selection is read before the caret moves, which may
         // end this area's own selection.
@@ -211,11 +214,11 @@ void MemoAreaController::dragMove(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    const std::size_t offset = area_.pointOffset(event->position().toPoint());
+    const Offset offset = area_.pointOffset(event->position().toPoint());
     // Moving the selection into itself changes nothing.
     if (event->source() == &area_ && offset > area_.selectionStart() && offset < area_.selectionEnd()) {
         event->ignore();
-        dropCaret_ = npos;
+        dropCaret_ = kNoOffset;
     } else {
         event->acceptProposedAction();
         dropCaret_ = offset;
@@ -225,23 +228,23 @@ void MemoAreaController::dragMove(QDragMoveEvent* event)
 
 void MemoAreaController::dragLeave()
 {
-    dropCaret_ = npos;
+    dropCaret_ = kNoOffset;
     area_.viewport()->update();
 }
 
 void MemoAreaController::drop(QDropEvent* event)
 {
-    dropCaret_ = npos;
+    dropCaret_ = kNoOffset;
     const QMimeData* mime = event->mimeData();
     if (mime == nullptr || !mime->hasText() || mime->text().isEmpty()) {
         event->ignore();
         area_.viewport()->update();
         return;
     }
-    std::size_t offset = area_.pointOffset(event->position().toPoint());
+    Offset offset = area_.pointOffset(event->position().toPoint());
     if (event->source() == &area_ && event->dropAction() == Qt::MoveAction) {
-        const std::size_t from = area_.selectionStart();
-        const std::size_t to = area_.selectionEnd();
+        const Offset from = area_.selectionStart();
+        const Offset to = area_.selectionEnd();
         if (offset >= from && offset <= to) {
             event->setDropAction(Qt::CopyAction);
             event->accept();

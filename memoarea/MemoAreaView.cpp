@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+using charcount::memo::kNoOffset;
+using charcount::memo::Offset;
 using charcount::ui::ScreenLines;
 
 namespace {
@@ -108,23 +110,22 @@ QRect MemoArea::caretRect() const
     return caretRect_.isNull() ? QRect() : caretRect_.translated(viewport()->pos());
 }
 
-QRect MemoArea::characterRect(std::size_t offset) const
+QRect MemoArea::characterRect(Offset offset) const
 {
     const QRect rect = screen_.characterRect(offset, PlacedScreens);
     return rect.isNull() ? QRect() : rect.translated(viewport()->pos());
 }
 
-MemoArea::Place MemoArea::placeOnLine(std::size_t start, double x) const
+MemoArea::Place MemoArea::placeOnLine(Offset start, double x) const
 {
     const charcount::memo::VisualLines& lines = screen_.lines();
-    const std::size_t offset = lines.offsetAt(start, x);
+    const Offset offset = lines.offsetAt(start, x);
     // offsetAt() stops before the last character of a line that ends at a
     // soft break; past that character's middle the caret goes after it, at
     // the line's end. Spaces at a break stay after the caret, as End
     // leaves them.
-    const std::size_t next = lines.next(start);
-    if (next == charcount::memo::VisualLines::npos || offset + 1 != next || lines.contentEnd(start) != next
-        || document_.at(offset) == ' ')
+    const Offset next = lines.next(start);
+    if (next == kNoOffset || offset + 1 != next || lines.contentEnd(start) != next || document_.at(offset) == ' ')
         return {settled(offset)};
     const double middle = (lines.xOf(start, offset) + lines.xOf(start, next)) / 2;
     return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
@@ -135,48 +136,48 @@ MemoArea::Place MemoArea::pointPlace(QPoint point) const
     return placeOnLine(screen_.lineAt(point.y()), ScreenLines::textX(point.x()));
 }
 
-std::size_t MemoArea::pointOffset(QPoint point) const
+Offset MemoArea::pointOffset(QPoint point) const
 {
     return settled(screen_.lines().offsetAt(screen_.lineAt(point.y()), ScreenLines::textX(point.x())));
 }
 
-std::size_t MemoArea::characterAt(QPoint point) const
+Offset MemoArea::characterAt(QPoint point) const
 {
-    const std::size_t line = screen_.lineAt(point.y());
+    const Offset line = screen_.lineAt(point.y());
     const double x = ScreenLines::textX(point.x());
-    const std::size_t offset = screen_.lines().offsetAt(line, x);
+    const Offset offset = screen_.lines().offsetAt(line, x);
     // The nearest place is after the character when the point is on its
     // right half.
     return offset > line && x < screen_.lines().xOf(line, offset) ? offset - 1 : settled(offset);
 }
 
-std::size_t MemoArea::lineEndForCaret(std::size_t start) const
+Offset MemoArea::lineEndForCaret(Offset start) const
 {
-    const std::size_t end = screen_.lines().contentEnd(start);
+    const Offset end = screen_.lines().contentEnd(start);
     // At a soft break after a space the caret stays before that space; at
     // one inside a word it takes the break's own offset, the next line's
     // start, shown at the end of this line.
-    const std::size_t next = screen_.lines().next(start);
-    if (next != charcount::memo::VisualLines::npos && end == next && next > start
+    const Offset next = screen_.lines().next(start);
+    if (next != kNoOffset && end == next && next > start
         && charcount::memo::classOf(document_.at(next - 1)) == charcount::memo::CharClass::Space)
         return next - 1;
     return end;
 }
 
-std::size_t MemoArea::offsetAt(QPoint point) const
+Offset MemoArea::offsetAt(QPoint point) const
 {
     const QPoint inViewport = point - viewport()->pos();
-    const std::size_t start = screen_.lineOnScreenAt(inViewport.y());
-    if (start == ScreenLines::npos)
-        return npos;
+    const Offset start = screen_.lineOnScreenAt(inViewport.y());
+    if (start == kNoOffset)
+        return kNoOffset;
     return settled(screen_.lines().offsetAt(start, ScreenLines::textX(inViewport.x())));
 }
 
-std::pair<std::size_t, std::size_t> MemoArea::visualLineAround(std::size_t offset) const
+std::pair<Offset, Offset> MemoArea::visualLineAround(Offset offset) const
 {
-    const std::size_t start = screen_.lines().startOf(std::min(offset, document_.size()));
-    const std::size_t next = screen_.lines().next(start);
-    return {start, next == charcount::memo::VisualLines::npos ? document_.size() : next};
+    const Offset start = screen_.lines().startOf(std::min(offset, document_.size()));
+    const Offset next = screen_.lines().next(start);
+    return {start, next == kNoOffset ? document_.size() : next};
 }
 
 // Painting ----------------------------------------------------------------
@@ -186,8 +187,7 @@ void MemoArea::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setFont(font_);
     const QRect area = event->rect();
-    screen_.forEachLineIn(area.top(), area.bottom() + 1,
-                          [&](std::size_t start, int y) { drawLine(painter, start, y); });
+    screen_.forEachLineIn(area.top(), area.bottom() + 1, [&](Offset start, int y) { drawLine(painter, start, y); });
     const int lineHeight = screen_.lineHeight();
     const QString& preedit = controller_.preedit();
     if (!preedit.isEmpty() && !caretRect_.isNull()) {
@@ -207,20 +207,20 @@ void MemoArea::paintEvent(QPaintEvent* event)
     } else if (caretOn_ && !caretRect_.isNull()) {
         painter.fillRect(caretRect_, palette().text());
     }
-    if (const std::size_t dropCaret = controller_.dropCaret(); dropCaret != npos) {
+    if (const Offset dropCaret = controller_.dropCaret(); dropCaret != kNoOffset) {
         const QRect drop = screen_.characterRect(dropCaret, PlacedScreens);
         if (!drop.isNull())
             painter.fillRect(QRect(drop.topLeft(), QSize(1, lineHeight)), palette().text());
     }
 }
 
-void MemoArea::drawLine(QPainter& painter, std::size_t start, int y)
+void MemoArea::drawLine(QPainter& painter, Offset start, int y)
 {
     const charcount::memo::VisualLines& lines = screen_.lines();
-    const std::size_t end = lines.contentEnd(start);
-    const std::size_t last = screen_.drawnEnd(start);
-    const std::size_t from = std::clamp(selectionStart(), start, end);
-    const std::size_t to = std::clamp(selectionEnd(), start, end);
+    const Offset end = lines.contentEnd(start);
+    const Offset last = screen_.drawnEnd(start);
+    const Offset from = std::clamp(selectionStart(), start, end);
+    const Offset to = std::clamp(selectionEnd(), start, end);
     const QPalette& colours = palette();
     if (hasSelection() && selectionStart() <= end && selectionEnd() > start) {
         const int left = static_cast<int>(ScreenLines::viewX(lines.xOf(start, from)));
@@ -237,7 +237,7 @@ void MemoArea::drawLine(QPainter& painter, std::size_t start, int y)
     drawRun(painter, start, from, std::min(to, last), y);
 }
 
-void MemoArea::drawRun(QPainter& painter, std::size_t start, std::size_t from, std::size_t to, int y)
+void MemoArea::drawRun(QPainter& painter, Offset start, Offset from, Offset to, int y)
 {
     if (from >= to)
         return;
@@ -269,8 +269,7 @@ void MemoArea::drawRun(QPainter& painter, std::size_t start, std::size_t from, s
     drawPiece(painter, start, from + piece, std::string_view(text).substr(piece), dx, y);
 }
 
-void MemoArea::drawPiece(QPainter& painter, std::size_t start, std::size_t from, std::string_view text, double dx,
-                         int y)
+void MemoArea::drawPiece(QPainter& painter, Offset start, Offset from, std::string_view text, double dx, int y)
 {
     if (text.empty())
         return;

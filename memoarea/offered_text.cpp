@@ -17,7 +17,7 @@ OfferedText::OfferedText(charcount::memo::TextSnapshot text)
 {
 }
 
-OfferedText::OfferedText(const MemoArea* area, std::size_t from, std::size_t to)
+OfferedText::OfferedText(const MemoArea* area, charcount::memo::Offset from, charcount::memo::Offset to)
     : area_(area)
     , from_(from)
     , to_(to)

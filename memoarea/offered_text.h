@@ -1,11 +1,10 @@
 #pragma once
 
+#include "memo/offset.h"
 #include "memo/text_snapshot.h"
 
 #include <QMimeData>
 #include <QPointer>
-
-#include <cstddef>
 
 class MemoArea;
 
@@ -20,7 +19,7 @@ public:
     explicit OfferedText(charcount::memo::TextSnapshot text);
     // A range of the area's text, read from the area while its text stays
     // as it is: keep() takes it as a snapshot before the text changes.
-    OfferedText(const MemoArea* area, std::size_t from, std::size_t to);
+    OfferedText(const MemoArea* area, charcount::memo::Offset from, charcount::memo::Offset to);
 
     void keep();
     // The offered text as a snapshot.
@@ -34,8 +33,8 @@ protected:
 
 private:
     QPointer<const MemoArea> area_;
-    std::size_t from_ = 0;
-    std::size_t to_ = 0;
+    charcount::memo::Offset from_ = 0;
+    charcount::memo::Offset to_ = 0;
     bool kept_ = false;
     charcount::memo::TextSnapshot text_;
 };

@@ -4,6 +4,9 @@
 
 namespace charcount::ui {
 
+using memo::kNoOffset;
+using memo::Offset;
+
 ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport)
     : document_(document), viewport_(viewport), lines_(document, widths_, textWidth())
 {
@@ -50,11 +53,11 @@ int ScreenLines::fullLines() const
     return std::max(1, (viewport_.height() - kMargin) / lineHeight_);
 }
 
-std::size_t ScreenLines::lineAfter(std::size_t start, long lines) const
+Offset ScreenLines::lineAfter(Offset start, long lines) const
 {
     for (; lines > 0; --lines) {
-        const std::size_t next = lines_.next(start);
-        if (next == npos)
+        const Offset next = lines_.next(start);
+        if (next == kNoOffset)
             break;
         start = next;
     }
@@ -72,11 +75,11 @@ void ScreenLines::scroll(long lines)
 void ScreenLines::clampTop()
 {
     const int full = fullLines();
-    std::size_t line = top_;
+    Offset line = top_;
     int shown = 1;
     for (; shown < full; ++shown) {
-        const std::size_t next = lines_.next(line);
-        if (next == npos)
+        const Offset next = lines_.next(line);
+        if (next == kNoOffset)
             break;
         line = next;
     }
@@ -84,7 +87,7 @@ void ScreenLines::clampTop()
         top_ = lineAfter(top_, shown - full);
 }
 
-void ScreenLines::show(std::size_t start)
+void ScreenLines::show(Offset start)
 {
     if (start <= top_) {
         top_ = start;
@@ -92,15 +95,15 @@ void ScreenLines::show(std::size_t start)
     }
     // The line is on screen when the top is no more than a screen above it;
     // found by going back from the line, however far it is.
-    const std::size_t highestTop = lineAfter(start, 1 - fullLines());
+    const Offset highestTop = lineAfter(start, 1 - fullLines());
     if (top_ < highestTop)
         top_ = highestTop;
 }
 
-std::optional<int> ScreenLines::lineTop(std::size_t start, int screens) const
+std::optional<int> ScreenLines::lineTop(Offset start, int screens) const
 {
     const int reach = screens * viewport_.height();
-    std::size_t line = top_;
+    Offset line = top_;
     int y = kMargin;
     if (start < top_) {
         while (line > 0 && y - lineHeight_ >= kMargin - reach) {
@@ -115,59 +118,59 @@ std::optional<int> ScreenLines::lineTop(std::size_t start, int screens) const
         if (line == start)
             return y;
         line = lines_.next(line);
-        if (line == npos || line > start)
+        if (line == kNoOffset || line > start)
             break;
     }
     return std::nullopt;
 }
 
-std::size_t ScreenLines::lineAt(int y) const
+Offset ScreenLines::lineAt(int y) const
 {
     const int below = y < 0 ? y - kMargin : std::max(0, y - kMargin);
     const long row = below >= 0 ? below / lineHeight_ : (below - lineHeight_ + 1) / lineHeight_;
     return lineAfter(top_, row);
 }
 
-std::size_t ScreenLines::lineOnScreenAt(int y) const
+Offset ScreenLines::lineOnScreenAt(int y) const
 {
     if (y < 0 || y >= viewport_.height())
-        return npos;
+        return kNoOffset;
     const int row = std::max(0, y - kMargin) / lineHeight_;
-    std::size_t start = top_;
+    Offset start = top_;
     for (int i = 0; i < row; ++i) {
         start = lines_.next(start);
-        if (start == npos)
-            return npos;
+        if (start == kNoOffset)
+            return kNoOffset;
     }
     return start;
 }
 
-double ScreenLines::caretX(std::size_t start, std::size_t offset) const
+double ScreenLines::caretX(Offset start, Offset offset) const
 {
     return viewX(std::min(lines_.xOf(start, offset), textWidth()));
 }
 
-QRect ScreenLines::caretRect(std::size_t start, std::size_t offset) const
+QRect ScreenLines::caretRect(Offset start, Offset offset) const
 {
     const std::optional<int> y = lineTop(start);
     return y ? QRect(static_cast<int>(caretX(start, offset)), *y, 1, lineHeight_) : QRect();
 }
 
-QRect ScreenLines::characterRect(std::size_t offset, int screens) const
+QRect ScreenLines::characterRect(Offset offset, int screens) const
 {
     offset = std::min(offset, document_.size());
-    const std::size_t line = lines_.startOf(offset);
+    const Offset line = lines_.startOf(offset);
     const std::optional<int> y = lineTop(line, screens);
     if (!y)
         return {};
     const double x = lines_.xOf(line, offset);
-    const std::size_t end = lines_.contentEnd(line);
+    const Offset end = lines_.contentEnd(line);
     const double right = offset < end ? lines_.xOf(line, offset + 1) : x;
     const int left = kMargin + static_cast<int>(x);
     return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_);
 }
 
-std::size_t ScreenLines::drawnEnd(std::size_t start) const
+Offset ScreenLines::drawnEnd(Offset start) const
 {
     // Only what fits the width is drawn: a run of spaces at a soft break
     // stays on its line however long it is.

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "memo/document.h"
+#include "memo/offset.h"
 #include "memo/visual_lines.h"
 
 #include <QRect>
 #include <QWidget>
 
-#include <cstddef>
 #include <optional>
 
 namespace charcount::ui {
@@ -21,7 +21,8 @@ class ScreenLines {
 public:
     // The room between the frame and the text, as Qt's text areas leave it.
     static constexpr int kMargin = 4;
-    static constexpr std::size_t npos = memo::VisualLines::npos;
+    // memo::kNoOffset under the name its callers use.
+    static constexpr memo::Offset npos = memo::kNoOffset;
 
     ScreenLines(const memo::Document& document, const QWidget& viewport);
 
@@ -43,25 +44,26 @@ public:
     // The lines that fit whole on screen, at least one.
     int fullLines() const;
 
-    std::size_t top() const { return top_; }
+    memo::Offset top() const { return top_; }
     // The start of the visual line `lines` lines after (before, when
     // negative) the one starting at `start`, or the first or last line.
-    std::size_t lineAfter(std::size_t start, long lines) const;
+    memo::Offset lineAfter(memo::Offset start, long lines) const;
     // Moves the view by `lines` lines, no further down than to show the last
     // line at its bottom.
     void scroll(long lines);
     // Moves the view as little as it takes to show the line starting at
     // `start`.
-    void show(std::size_t start);
+    void show(memo::Offset start);
 
     // The top of the line starting at `start` when it is on screen or at
     // most `screens` screens above or below it.
-    std::optional<int> lineTop(std::size_t start, int screens = 0) const;
+    std::optional<int> lineTop(memo::Offset start, int screens = 0) const;
     // The line at height `y`: above or below the screen, the line as far
     // above or below it; the margin above the first line is that line's.
-    std::size_t lineAt(int y) const;
-    // The line at height `y` among those on screen; npos above or below them.
-    std::size_t lineOnScreenAt(int y) const;
+    memo::Offset lineAt(int y) const;
+    // The line at height `y` among those on screen; kNoOffset above or below
+    // them.
+    memo::Offset lineOnScreenAt(int y) const;
     // The place along a line of the viewport's `x`.
     static double textX(int x) { return x - kMargin; }
     // The viewport's x of a place along a line.
@@ -70,27 +72,27 @@ public:
     // The caret at `offset` on the line starting at `start`: its x (among
     // spaces hanging past the right edge, at the edge), and its rectangle,
     // null when the line is not on screen.
-    double caretX(std::size_t start, std::size_t offset) const;
-    QRect caretRect(std::size_t start, std::size_t offset) const;
+    double caretX(memo::Offset start, memo::Offset offset) const;
+    QRect caretRect(memo::Offset start, memo::Offset offset) const;
     // The box of the character at `offset` (at a line's end, a caret's
     // width), also up to `screens` screens above or below the view; null
     // farther.
-    QRect characterRect(std::size_t offset, int screens) const;
+    QRect characterRect(memo::Offset offset, int screens) const;
     // Where what is drawn of the line starting at `start` ends: at the
     // viewport's right edge.
-    std::size_t drawnEnd(std::size_t start) const;
+    memo::Offset drawnEnd(memo::Offset start) const;
 
     // Calls visit(start, y) for each line on screen whose row meets the
     // heights [from, to), top down.
     template <class Visit>
     void forEachLineIn(int from, int to, Visit&& visit) const
     {
-        std::size_t start = top_;
+        memo::Offset start = top_;
         for (int y = kMargin; y < viewport_.height() && y < to; y += lineHeight_) {
             if (y + lineHeight_ > from)
                 visit(start, y);
             start = lines_.next(start);
-            if (start == npos)
+            if (start == memo::kNoOffset)
                 break;
         }
     }
@@ -105,7 +107,7 @@ private:
     memo::CharWidths widths_;
     int lineHeight_ = 1;
     memo::VisualLines lines_;
-    std::size_t top_ = 0;
+    memo::Offset top_ = 0;
 };
 
 } // namespace charcount::ui
