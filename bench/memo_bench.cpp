@@ -36,6 +36,7 @@ using charcount::Text;
 using charcount::memo::CharWidths;
 using charcount::memo::Document;
 using charcount::memo::EditKind;
+using charcount::memo::kNoOffset;
 using charcount::memo::VisualLines;
 
 constexpr char kNeedle[] = "\xE0"; // the small Cyrillic a
@@ -69,7 +70,7 @@ charcount::Count countStored(const Document& document)
 void showFirstScreen(VisualLines& lines)
 {
     std::size_t start = lines.startOf(0);
-    for (int n = 0; n < kScreenLines && start != VisualLines::npos; ++n)
+    for (int n = 0; n < kScreenLines && start != kNoOffset; ++n)
         start = lines.next(start);
 }
 
@@ -206,7 +207,7 @@ struct Editor {
     void showCaret()
     {
         std::size_t start = lines.startOf(caret);
-        for (int n = 0; n < 3 && start != VisualLines::npos; ++n)
+        for (int n = 0; n < 3 && start != kNoOffset; ++n)
             start = lines.next(start);
     }
 

@@ -44,9 +44,6 @@ public:
     // A new width or font: forgets everything found.
     void reset(const CharWidths& widths, double width);
 
-    // kNoOffset under the name its callers use.
-    static constexpr Offset npos = kNoOffset;
-
     // The start of the visual line after the one that starts at `start`;
     // kNoOffset when it is the last. A text that ends with a line break ends
     // with an empty visual line starting at size().

@@ -44,9 +44,6 @@ public:
     explicit MemoArea(QWidget* parent = nullptr, Offset capacity = charcount::memo::Document::kCapacity);
     ~MemoArea() override;
 
-    // kNoOffset under the name its callers use.
-    static constexpr Offset npos = charcount::memo::kNoOffset;
-
     const charcount::memo::Document& document() const { return document_; }
 
     // The caret and the other end of the selection; they are equal when

@@ -21,8 +21,6 @@ class ScreenLines {
 public:
     // The room between the frame and the text, as Qt's text areas leave it.
     static constexpr int kMargin = 4;
-    // memo::kNoOffset under the name its callers use.
-    static constexpr memo::Offset npos = memo::kNoOffset;
 
     ScreenLines(const memo::Document& document, const QWidget& viewport);
 

@@ -32,10 +32,10 @@ using charcount::memo::Change;
 using charcount::memo::CharWidths;
 using charcount::memo::Document;
 using charcount::memo::EditKind;
+using charcount::memo::kNoOffset;
 using charcount::memo::StoredBuffer;
 using charcount::memo::VisualLines;
 
-constexpr std::size_t npos = VisualLines::npos;
 
 // Character widths and a line width chosen by one byte; some characters have
 // no width.
@@ -108,7 +108,7 @@ void checkWrap(VisualLines& lines, const ReferenceWrap& reference, const std::st
         return k + 1 < starts.size();
     };
     const std::size_t k = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
-    const auto nextOf = [&](std::size_t j) { return hasNext(j) ? starts[j + 1] : npos; };
+    const auto nextOf = [&](std::size_t j) { return hasNext(j) ? starts[j + 1] : kNoOffset; };
     const auto contentEnd = [&](std::size_t j) {
         const std::size_t end = hasNext(j) ? starts[j + 1] : text.size();
         if (end > starts[j] && hasNext(j) && text[end - 1] == '\n')
@@ -125,7 +125,7 @@ void checkWrap(VisualLines& lines, const ReferenceWrap& reference, const std::st
             start = lines.next(start);
             check(start == starts[j + 1], "walking forward differs from the wrap");
         }
-        check(hasNext(to) || lines.next(start) == npos, "the last line has a next");
+        check(hasNext(to) || lines.next(start) == kNoOffset, "the last line has a next");
         for (std::size_t j = to; j > k; --j)
             check(lines.previous(starts[j]) == starts[j - 1], "walking back differs from the wrap");
         break;

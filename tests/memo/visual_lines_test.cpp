@@ -12,9 +12,9 @@ namespace {
 using charcount::Text;
 using charcount::memo::CharWidths;
 using charcount::memo::Document;
+using charcount::memo::kNoOffset;
 using charcount::memo::VisualLines;
 
-constexpr std::size_t npos = VisualLines::npos;
 
 // Every character one unit wide, 'W' three, Tab stops every four units.
 CharWidths testWidths()
@@ -29,7 +29,7 @@ CharWidths testWidths()
 std::vector<std::size_t> walk(VisualLines& lines)
 {
     std::vector<std::size_t> starts{0};
-    for (std::size_t next; (next = lines.next(starts.back())) != npos;)
+    for (std::size_t next; (next = lines.next(starts.back())) != kNoOffset;)
         starts.push_back(next);
     return starts;
 }
@@ -128,7 +128,7 @@ TEST(VisualLines, StartOfNextAndPreviousAgreeWithTheWalk)
             ++k;
         ASSERT_EQ(lines.startOf(offset), starts[k]) << "offset " << offset;
     }
-    EXPECT_EQ(lines.next(starts.back()), npos);
+    EXPECT_EQ(lines.next(starts.back()), kNoOffset);
 }
 
 TEST(VisualLines, OffsetsAtABreakBelongToTheirLines)

@@ -281,7 +281,7 @@ private:
             QApplication::sendEvent(viewport, &enter);
             QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
             QApplication::sendEvent(viewport, &drop);
-            if (offset == MemoArea::npos)
+            if (offset == charcount::memo::kNoOffset)
                 return std::nullopt;
             const std::string entered = enteredBytes(mime.text());
             if (model_.size() + entered.size() > kCapacity)

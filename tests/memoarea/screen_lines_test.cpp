@@ -53,8 +53,8 @@ private slots:
         QCOMPARE(screen_.lineAt(34), std::size_t{15});                   // below the view, as far below
         QCOMPARE(screen_.lineAt(1000), std::size_t{20});                 // past the last line, the last
         QCOMPARE(screen_.lineOnScreenAt(33), std::size_t{10});
-        QCOMPARE(screen_.lineOnScreenAt(34), ScreenLines::npos);
-        QCOMPARE(screen_.lineOnScreenAt(-1), ScreenLines::npos);
+        QCOMPARE(screen_.lineOnScreenAt(34), charcount::memo::kNoOffset);
+        QCOMPARE(screen_.lineOnScreenAt(-1), charcount::memo::kNoOffset);
     }
 
     void paintingVisitsTheLinesOfTheRowsAsked()
