@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Fails when a layer includes one above it: the count and the loader (core/)
-# know nothing of the text area's model, the text area, the window, the
-# program or Qt; the text area's model (memo/) nothing of the text area, the
-# window, the program or Qt; the text area (memoarea/) nothing of the window
-# or the program; the open-file dialog (filedialog/) nothing but Qt. The
-# build lets no library reach another's headers except through what it
-# links; this also catches paths written relative to a file.
+# Fails when a layer includes one above it or beside it: the count and the
+# loader (core/) know nothing of the text area's model, the text area, the
+# open-file dialog, the window, the program or Qt; the text area's model
+# (memo/) nothing of the text area, the dialog, the window, the program or
+# Qt; the text area (memoarea/) nothing of the dialog, the window or the
+# program; the window (ui/) nothing of the program; the open-file dialog
+# (filedialog/) nothing but Qt. The build lets no library reach another's
+# headers except through what it links; this also catches paths written
+# relative to a file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,11 +28,12 @@ forbid() {
     fi
 }
 
-forbid core "memo/, memoarea/, ui/ or app/" "$(includes_of 'memo|memoarea|ui|app')"
+forbid core "memo/, memoarea/, filedialog/, ui/ or app/" "$(includes_of 'memo|memoarea|filedialog|ui|app')"
 forbid core "Qt" "$qt"
-forbid memo "memoarea/, ui/ or app/" "$(includes_of 'memoarea|ui|app')"
+forbid memo "memoarea/, filedialog/, ui/ or app/" "$(includes_of 'memoarea|filedialog|ui|app')"
 forbid memo "Qt" "$qt"
-forbid memoarea "ui/ or app/" "$(includes_of 'ui|app')"
+forbid memoarea "filedialog/, ui/ or app/" "$(includes_of 'filedialog|ui|app')"
+forbid ui "app/" "$(includes_of 'app')"
 forbid filedialog "core/, memo/, memoarea/, ui/ or app/" "$(includes_of 'core|memo|memoarea|ui|app')"
 
 exit "$failed"
