@@ -52,9 +52,9 @@ void MemoAreaController::offerPrimarySelection()
 
 void MemoAreaController::keepPrimarySelection()
 {
+    // Still the area's to give up: a load drops it even when it was kept.
     if (!primary_.isNull())
         static_cast<OfferedText*>(primary_.data())->keep();
-    primary_.clear();
 }
 
 void MemoAreaController::dropPrimarySelection()
