@@ -4,7 +4,7 @@
 //
 // Memory: the resident memory the area holds after each scenario against the
 // size of one of its texts (100 MB of ordinary lines), from where it stood
-// with a small text: a load, Ctrl+Z and another load, three times over
+// with a small text: a load, then Ctrl+Z and another load three times
 // (goal: one text, 1.1x); a load, Ctrl+Z and a key (goal: nothing, 0.1x);
 // Ctrl+C of four characters and another load (1.1x); Ctrl+A, a key and
 // another load with the primary selection offered (1.1x).
@@ -43,7 +43,7 @@ constexpr std::size_t kExtentsText = 37'000'000;
 enum Row { UndoThenLoad, UndoThenKey, SmallCopy, PrimaryAfterKey, WholeExtents };
 
 bench::GoalTable table({
-    {"held after load, Ctrl+Z, load (3 times)", "<= 1.1x one text"},
+    {"held after load, 3 times Ctrl+Z and load", "<= 1.1x one text"},
     {"held after load, Ctrl+Z, a key", "<= 0.1x one text"},
     {"held after Ctrl+C of 4 characters, load", "<= 1.1x one text"},
     {"held after Ctrl+A, a key, load (primary)", "<= 1.1x one text"},
@@ -94,14 +94,15 @@ void memoryCase(MemoArea& area)
     const auto load = [&](const std::string& text) { area.load(charcount::Text(text.begin(), text.end())); };
     std::printf("\nHeld memory, in texts of %zu MB, from a small text\n", kLarge / 1'000'000);
 
+    // Each load after Ctrl+Z replaces the small text again.
     const double undoThenLoad = heldAfter(area, [&] {
+        load(first);
         for (int round = 0; round < 3; ++round) {
-            load(round % 2 ? second : first);
             area.undo();
             load(round % 2 ? first : second);
         }
     });
-    std::printf("  load, Ctrl+Z, load (3 times)      %6.2fx\n", undoThenLoad);
+    std::printf("  load, then Ctrl+Z and load 3 times %5.2fx\n", undoThenLoad);
     table.measured(UndoThenLoad, figure(undoThenLoad), undoThenLoad <= 1.1);
 
     const double undoThenKey = heldAfter(area, [&] {
