@@ -97,6 +97,11 @@ public:
     // The `length` characters from `offset` on, as they are now, without a
     // copy. REQUIRES: offset + length <= size().
     TextSnapshot snapshot(Offset offset, Offset length) const;
+    // What a snapshot may leave unused of a stored buffer it keeps sharing
+    // once the document dropped the buffer: a memory page, below which
+    // copying its bytes out would cost more than it frees. Past it they are
+    // copied out, so that a snapshot holds little more than its own text.
+    static constexpr Offset kSnapshotSlack = 4096;
 
     // Calls `visit(std::string_view)` for the stored spans of the text in
     // order; together they are the whole text. Nothing is copied.
@@ -192,10 +197,7 @@ private:
     // Makes `held` let go of each buffer outside `used` of which it leaves
     // more than kSnapshotSlack bytes unused, its bytes there copied out.
     static void release(TextSnapshot::Held& held, const std::unordered_set<const StoredBuffer*>& used);
-    // What a snapshot may leave unused of a buffer it keeps sharing once the
-    // document dropped it: a memory page, below which copying out would cost
-    // more than it frees.
-    static constexpr Offset kSnapshotSlack = 4096;
+
     // Whether a change may start now: not from inside a listener.
     bool mayChange() const;
 
