@@ -164,8 +164,8 @@ void extentsCase(MemoArea& area)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("\nThe whole text's extents, %zu M characters of lines\n", kExtentsText / 1'000'000);
     std::printf("  core: count of the same bytes     %10.3f ms  (baseline)\n", count * 1e3);
-    std::printf("  extents, character by character  %10.3f ms  %8.1fx  (%d x %d px)\n", seconds * 1e3,
-                seconds / count, extents.width(), extents.height());
+    std::printf("  extents, character by character  %10.3f ms  %8.1fx  (%d x %d px)\n", seconds * 1e3, seconds / count,
+                extents.width(), extents.height());
     table.measured(WholeExtents, printed("%.3f s", seconds), seconds <= 1);
     area.load(charcount::Text(1, 's'));
 }

@@ -190,8 +190,8 @@ std::pair<Offset, Offset> ScreenLines::placedShown(int screens) const
     for (int y = kMargin; y < viewport_.height() + reach && after != kNoOffset; y += lineHeight_)
         after = lines_.next(after);
     const Offset shownEnd = after == kNoOffset ? memo::shownLength(document_) + 1 : memo::shownOffset(document_, after);
-    placed_ = Placed{top_, viewport_.size(), lineHeight_, screens, changes_,
-                     {memo::shownOffset(document_, first), shownEnd}};
+    placed_ =
+        Placed{top_, viewport_.size(), lineHeight_, screens, changes_, {memo::shownOffset(document_, first), shownEnd}};
     return placed_->shown;
 }
 
