@@ -324,30 +324,38 @@ void Document::dropUnusedBuffers()
 
 void Document::release(TextSnapshot::Held& held, const std::unordered_set<const StoredBuffer*>& used)
 {
-    for (auto& buffer : held.buffers) {
-        if (used.contains(buffer.get()))
+    std::unordered_map<const StoredBuffer*, Offset> kept;
+    for (const Piece& piece : held.pieces)
+        if (!used.contains(piece.buffer))
+            kept[piece.buffer] += piece.length;
+    // What it keeps may pass a buffer's size: the text can hold the same
+    // stored characters twice.
+    std::unordered_map<const StoredBuffer*, Text> copied;
+    for (const auto& [buffer, length] : kept)
+        if (length + kSnapshotSlack < buffer->size())
+            copied[buffer].reserve(length);
+    if (copied.empty())
+        return;
+    for (Piece& piece : held.pieces) {
+        const auto own = copied.find(piece.buffer);
+        if (own == copied.end())
             continue;
-        Offset kept = 0;
-        for (const Piece& piece : held.pieces)
-            kept += piece.buffer == buffer.get() ? piece.length : 0;
-        if (buffer->size() - kept <= kSnapshotSlack)
-            continue;
-        Text bytes;
-        bytes.reserve(kept);
-        for (const Piece& piece : held.pieces)
-            if (piece.buffer == buffer.get())
-                bytes.append(piece.view());
-        auto own = std::make_shared<const StoredBuffer>(std::move(bytes));
-        Offset start = 0;
-        for (Piece& piece : held.pieces) {
-            if (piece.buffer != buffer.get())
-                continue;
-            piece.buffer = own.get();
-            piece.start = start;
-            start += piece.length;
-        }
-        buffer = std::move(own);
+        const Offset start = own->second.size();
+        own->second.append(piece.view());
+        piece.start = start;
     }
+    std::unordered_map<const StoredBuffer*, std::shared_ptr<const StoredBuffer>> moved;
+    for (auto& buffer : held.buffers) {
+        const auto own = copied.find(buffer.get());
+        if (own == copied.end())
+            continue;
+        auto stored = std::make_shared<const StoredBuffer>(std::move(own->second));
+        moved.emplace(buffer.get(), stored);
+        buffer = std::move(stored);
+    }
+    for (Piece& piece : held.pieces)
+        if (const auto to = moved.find(piece.buffer); to != moved.end())
+            piece.buffer = to->second.get();
 }
 
 void Document::setChangeListener(std::function<void(const Change&)> listener)
