@@ -52,7 +52,7 @@ void MemoAreaController::offerPrimarySelection()
 
 void MemoAreaController::keepPrimarySelection()
 {
-    // Still the area's to give up: a load drops it even when it was kept.
+    // Kept, it is still the area's: a load after an edit gives it up too.
     if (!primary_.isNull())
         static_cast<OfferedText*>(primary_.data())->keep();
 }
