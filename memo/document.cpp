@@ -87,13 +87,19 @@ Text Document::text() const
 TextSnapshot Document::snapshot(Offset offset, Offset length) const
 {
     TextSnapshot taken;
-    taken.pieces_ = pieces_.pieces(offset, length);
     taken.size_ = length;
-    for (const Piece& piece : taken.pieces_) {
-        if (std::none_of(taken.buffers_.begin(), taken.buffers_.end(),
+    if (length == 0)
+        return taken;
+    taken.held_ = std::make_shared<TextSnapshot::Held>();
+    TextSnapshot::Held& held = *taken.held_;
+    held.pieces = pieces_.pieces(offset, length);
+    for (const Piece& piece : held.pieces) {
+        if (std::none_of(held.buffers.begin(), held.buffers.end(),
                          [&](const auto& buffer) { return buffer.get() == piece.buffer; }))
-            taken.buffers_.push_back(buffers_.at(piece.buffer));
+            held.buffers.push_back(buffers_.at(piece.buffer));
     }
+    std::erase_if(snapshots_, [](const auto& snapshot) { return snapshot.expired(); });
+    snapshots_.push_back(taken.held_);
     return taken;
 }
 
@@ -189,11 +195,15 @@ void Document::replaceWith(Offset position, Offset removed, const TextSnapshot& 
     checkEdit(position, removed, inserted.size());
     if (removed == 0 && inserted.empty())
         return;
-    for (const auto& buffer : inserted.buffers_)
+    if (inserted.empty()) {
+        splice(position, removed, {}, 0, false, kind);
+        return;
+    }
+    for (const auto& buffer : inserted.held_->buffers)
         keep(std::const_pointer_cast<StoredBuffer>(buffer));
-    const bool startsWord = !inserted.empty() && !isSpace(inserted.pieces_.front().view().front()) && position > 0
-        && isSpace(at(position - 1));
-    splice(position, removed, inserted.pieces_, inserted.size(), startsWord, kind);
+    const std::vector<Piece>& pieces = inserted.held_->pieces;
+    const bool startsWord = !isSpace(pieces.front().view().front()) && position > 0 && isSpace(at(position - 1));
+    splice(position, removed, pieces, inserted.size(), startsWord, kind);
 }
 
 void Document::splice(Offset position, Offset removed, std::vector<Piece> put, Offset insertedSize, bool startsWord,
@@ -203,8 +213,7 @@ void Document::splice(Offset position, Offset removed, std::vector<Piece> put, O
     std::vector<Piece> taken = apply(change, put);
     Splice splice{position, std::move(taken), removed, std::move(put), insertedSize};
     splice.forward = kind == EditKind::ForwardDelete;
-    history_.add(std::move(splice), kind == EditKind::Typing, startsWord);
-    trimHistory();
+    addToHistory(std::move(splice), kind == EditKind::Typing, startsWord);
     notify(change);
 }
 
@@ -220,7 +229,7 @@ void Document::endStep()
         history_.endStep();
 }
 
-void Document::load(Text text)
+void Document::load(Text text, Offset caret)
 {
     if (!mayChange())
         return;
@@ -235,8 +244,9 @@ void Document::load(Text text)
         put.push_back(Piece{&keep(std::make_shared<StoredBuffer>(std::move(text))), 0, newSize});
     std::vector<Piece> taken = apply(Change{0, oldSize, newSize}, put);
     if (oldSize <= kUndoBudget) {
-        history_.add(Splice{0, std::move(taken), oldSize, std::move(put), newSize}, false, false);
-        trimHistory();
+        Splice splice{0, std::move(taken), oldSize, std::move(put), newSize};
+        splice.caretBefore = caret;
+        addToHistory(std::move(splice), false, false);
     } else {
         // Keeping a large earlier text for undo would let repeated loads
         // hold several large texts at once.
@@ -257,7 +267,10 @@ Offset Document::undo()
         const Change back{change->position, change->insertedLength, change->removedLength};
         apply(back, change->removed);
         notify(back);
-        caret = change->position + (change->forward ? 0 : change->removedLength);
+        if (change->caretBefore != kNoOffset)
+            caret = change->caretBefore;
+        else
+            caret = change->position + (change->forward ? 0 : change->removedLength);
     }
     return caret;
 }
@@ -285,9 +298,13 @@ void Document::clearHistory()
     dropUnusedBuffers();
 }
 
-void Document::trimHistory()
+void Document::addToHistory(Splice splice, bool typed, bool startsWord)
 {
-    if (history_.trim(kUndoBudget))
+    // A new step drops the steps that could be redone, and with them what
+    // only they held: text that can no longer come back.
+    const bool redoDropped = history_.canRedo();
+    history_.add(std::move(splice), typed, startsWord);
+    if (history_.trim(kUndoBudget) || redoDropped)
         dropUnusedBuffers();
 }
 
@@ -296,9 +313,49 @@ void Document::dropUnusedBuffers()
     std::unordered_set<const StoredBuffer*> used;
     pieces_.forEachPiece([&](const Piece& piece) { used.insert(piece.buffer); });
     history_.forEachPiece([&](const Piece& piece) { used.insert(piece.buffer); });
+    for (const auto& snapshot : snapshots_)
+        if (const std::shared_ptr<TextSnapshot::Held> held = snapshot.lock())
+            release(*held, used);
+    std::erase_if(snapshots_, [](const auto& snapshot) { return snapshot.expired(); });
     std::erase_if(buffers_, [&](const auto& buffer) { return !used.contains(buffer.first); });
     if (!used.contains(appending_))
         appending_ = nullptr;
+}
+
+void Document::release(TextSnapshot::Held& held, const std::unordered_set<const StoredBuffer*>& used)
+{
+    std::unordered_map<const StoredBuffer*, Offset> kept;
+    for (const Piece& piece : held.pieces)
+        if (!used.contains(piece.buffer))
+            kept[piece.buffer] += piece.length;
+    // What it keeps may pass a buffer's size: the text can hold the same
+    // stored characters twice.
+    std::unordered_map<const StoredBuffer*, Text> copied;
+    for (const auto& [buffer, length] : kept)
+        if (length + kSnapshotSlack < buffer->size())
+            copied[buffer].reserve(length);
+    if (copied.empty())
+        return;
+    for (Piece& piece : held.pieces) {
+        const auto own = copied.find(piece.buffer);
+        if (own == copied.end())
+            continue;
+        const Offset start = own->second.size();
+        own->second.append(piece.view());
+        piece.start = start;
+    }
+    std::unordered_map<const StoredBuffer*, std::shared_ptr<const StoredBuffer>> moved;
+    for (auto& buffer : held.buffers) {
+        const auto own = copied.find(buffer.get());
+        if (own == copied.end())
+            continue;
+        auto stored = std::make_shared<const StoredBuffer>(std::move(own->second));
+        moved.emplace(buffer.get(), stored);
+        buffer = std::move(stored);
+    }
+    for (Piece& piece : held.pieces)
+        if (const auto to = moved.find(piece.buffer); to != moved.end())
+            piece.buffer = to->second.get();
 }
 
 void Document::setChangeListener(std::function<void(const Change&)> listener)

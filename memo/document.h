@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The text area's text, held as Windows-1251 bytes with every line break
@@ -96,6 +97,11 @@ public:
     // The `length` characters from `offset` on, as they are now, without a
     // copy. REQUIRES: offset + length <= size().
     TextSnapshot snapshot(Offset offset, Offset length) const;
+    // What a snapshot may leave unused of a stored buffer it keeps sharing
+    // once the document dropped the buffer: a memory page, below which
+    // copying its bytes out would cost more than it frees. Past it they are
+    // copied out, so that a snapshot holds little more than its own text.
+    static constexpr Offset kSnapshotSlack = 4096;
 
     // Calls `visit(std::string_view)` for the stored spans of the text in
     // order; together they are the whole text. Nothing is copied.
@@ -146,13 +152,16 @@ public:
     // Replaces the whole text with `text`, taking its storage without a copy:
     // one undo step while the text it replaces is at most kUndoBudget
     // characters; a larger earlier text is dropped with the whole history.
+    // Undoing it returns `caret`, where the caret stood in the text replaced,
+    // or, as any other step, the end of what came back when it is kNoOffset.
     // Throws CapacityExceeded, changing nothing, for a text over the capacity.
-    void load(Text text);
+    void load(Text text, Offset caret = kNoOffset);
 
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }
     // Each returns where the caret goes: the end of what the step's last
-    // change brought back, or the position of what it took away.
+    // change brought back (for an undone load, the caret it was given), or
+    // the position of what it took away.
     // REQUIRES: canUndo(), canRedo().
     Offset undo();
     Offset redo();
@@ -179,10 +188,16 @@ private:
     // the pieces taken away.
     std::vector<Piece> apply(const Change& change, const std::vector<Piece>& inserted);
     void notify(const Change& change);
-    // Drops the oldest steps past the undo budget.
-    void trimHistory();
-    // Frees the buffers that neither the text nor the history points into.
+    // Adds a step just made, then drops the oldest steps past the undo
+    // budget and the buffers no step needs any longer.
+    void addToHistory(Splice splice, bool typed, bool startsWord);
+    // Frees the buffers that neither the text nor the history points into;
+    // the snapshots taken copy out what they use of those first (release()).
     void dropUnusedBuffers();
+    // Makes `held` let go of each buffer outside `used` of which it leaves
+    // more than kSnapshotSlack bytes unused, its bytes there copied out.
+    static void release(TextSnapshot::Held& held, const std::unordered_set<const StoredBuffer*>& used);
+
     // Whether a change may start now: not from inside a listener.
     bool mayChange() const;
 
@@ -191,6 +206,9 @@ private:
     // them.
     std::unordered_map<const StoredBuffer*, std::shared_ptr<StoredBuffer>> buffers_;
     StoredBuffer* appending_ = nullptr;
+    // The snapshots taken that are still alive somewhere, so that they can
+    // let go of the buffers the document drops.
+    mutable std::vector<std::weak_ptr<TextSnapshot::Held>> snapshots_;
     PieceTable pieces_;
     UndoHistory history_;
     std::function<void(const Change&)> listener_;

@@ -19,6 +19,9 @@ struct Splice {
     // A removal of what followed the caret (Delete): undone, the caret goes
     // back before what came back rather than after it.
     bool forward = false;
+    // A load's: where the caret stood before it, where undoing it puts the
+    // caret back; kNoOffset for any other splice.
+    Offset caretBefore = kNoOffset;
 };
 
 class UndoHistory {

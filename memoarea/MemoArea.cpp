@@ -114,7 +114,8 @@ void MemoArea::load(charcount::Text text)
 {
     // The text a load replaces is not kept alive for the primary selection.
     controller_.dropPrimarySelection();
-    document_.load(std::move(text));
+    // Undone, the load puts the caret back where it stands now.
+    document_.load(std::move(text), caret_);
     screen_.restart();
     goalX_ = -1;
     anchor_ = caret_ = 0;

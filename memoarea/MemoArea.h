@@ -89,6 +89,9 @@ public:
     // edge it stands at the edge.
     static constexpr int PlacedScreens = 3;
     QRect characterRect(Offset offset) const;
+    // The shown offsets [first, second) whose characterRect() may be other
+    // than null; found once for each view of the text.
+    std::pair<Offset, Offset> placedShown() const { return screen_.placedShown(PlacedScreens); }
     QRect caretRect() const;
     Offset offsetAt(QPoint point) const;
     // The visual line holding `offset` (at a soft break, the line it

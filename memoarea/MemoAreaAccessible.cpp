@@ -149,7 +149,10 @@ void MemoAreaAccessible::setSelection(int selectionIndex, int startOffset, int e
 
 QRect MemoAreaAccessible::characterRect(int offset) const
 {
-    if (offset < 0 || offset > characterCount())
+    // A range's extents ask this of each of its characters: one far from the
+    // screen, or past the text's end, is answered without a look at the text.
+    const auto [first, after] = area()->placedShown();
+    if (offset < 0 || static_cast<Offset>(offset) < first || static_cast<Offset>(offset) >= after)
         return {};
     const QRect rect = area()->characterRect(toDocument(offset));
     return rect.isNull() ? QRect() : rect.translated(area()->mapToGlobal(QPoint(0, 0)));

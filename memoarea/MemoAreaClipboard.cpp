@@ -52,9 +52,9 @@ void MemoAreaController::offerPrimarySelection()
 
 void MemoAreaController::keepPrimarySelection()
 {
+    // Kept, it is still the area's: a load after an edit gives it up too.
     if (!primary_.isNull())
         static_cast<OfferedText*>(primary_.data())->keep();
-    primary_.clear();
 }
 
 void MemoAreaController::dropPrimarySelection()

@@ -75,7 +75,7 @@ public:
     void paste();
     void offerPrimarySelection();
     // The primary selection offered so far keeps its characters as they
-    // were, whatever changes the text.
+    // were, whatever changes the text; it stays the area's to give up.
     void keepPrimarySelection();
     // Gives up the primary selection, so that a text being replaced is not
     // kept alive for it.

@@ -1,5 +1,7 @@
 #include "screen_lines.h"
 
+#include "memo/shown_offsets.h"
+
 #include <algorithm>
 
 namespace charcount::ui {
@@ -14,6 +16,7 @@ ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport
 
 void ScreenLines::rewrap()
 {
+    ++changes_;
     lines_.reset(widths_, textWidth());
     top_ = lines_.startOf(top_);
     clampTop();
@@ -33,12 +36,14 @@ void ScreenLines::resized()
 
 void ScreenLines::restart()
 {
+    ++changes_;
     lines_.reset(widths_, textWidth());
     top_ = 0;
 }
 
 void ScreenLines::changed(const memo::Change& change)
 {
+    ++changes_;
     lines_.changed(change);
     top_ = lines_.startOf(memo::moved(top_, change));
 }
@@ -168,6 +173,26 @@ QRect ScreenLines::characterRect(Offset offset, int screens) const
     const double right = offset < end ? lines_.xOf(line, offset + 1) : x;
     const int left = kMargin + static_cast<int>(x);
     return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_);
+}
+
+std::pair<Offset, Offset> ScreenLines::placedShown(int screens) const
+{
+    if (placed_ && placed_->top == top_ && placed_->size == viewport_.size() && placed_->lineHeight == lineHeight_
+        && placed_->screens == screens && placed_->changes == changes_)
+        return placed_->shown;
+    // The lines lineTop() finds: up to `screens` screens above the top and
+    // below the bottom.
+    const int reach = screens * viewport_.height();
+    Offset first = top_;
+    for (int y = kMargin; first > 0 && y - lineHeight_ >= kMargin - reach; y -= lineHeight_)
+        first = lines_.previous(first);
+    Offset after = top_;
+    for (int y = kMargin; y < viewport_.height() + reach && after != kNoOffset; y += lineHeight_)
+        after = lines_.next(after);
+    const Offset shownEnd = after == kNoOffset ? memo::shownLength(document_) + 1 : memo::shownOffset(document_, after);
+    placed_ =
+        Placed{top_, viewport_.size(), lineHeight_, screens, changes_, {memo::shownOffset(document_, first), shownEnd}};
+    return placed_->shown;
 }
 
 Offset ScreenLines::drawnEnd(Offset start) const

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace charcount::ui {
 
@@ -76,6 +77,12 @@ public:
     // width), also up to `screens` screens above or below the view; null
     // farther.
     QRect characterRect(memo::Offset offset, int screens) const;
+    // The shown offsets (memo/shown_offsets.h) [first, second) of the
+    // characters that characterRect() places with `screens`, and of the
+    // text's end when it is placed: a range's extents ask for every
+    // character's box, and one outside is answered from this at once. Kept
+    // until the view, its size or the text changes.
+    std::pair<memo::Offset, memo::Offset> placedShown(int screens) const;
     // Where what is drawn of the line starting at `start` ends: at the
     // viewport's right edge.
     memo::Offset drawnEnd(memo::Offset start) const;
@@ -106,6 +113,17 @@ private:
     int lineHeight_ = 1;
     memo::VisualLines lines_;
     memo::Offset top_ = 0;
+    // Counts the rewraps and changes of the text, for placedShown().
+    unsigned long changes_ = 0;
+    struct Placed {
+        memo::Offset top;
+        QSize size;
+        int lineHeight;
+        int screens;
+        unsigned long changes;
+        std::pair<memo::Offset, memo::Offset> shown;
+    };
+    mutable std::optional<Placed> placed_;
 };
 
 } // namespace charcount::ui

@@ -16,9 +16,12 @@ for b in count_bench load_bench memo_bench window_bench accessible_bench; do
 done
 
 # The primary selection and the clipboard exist only on an X server: a
-# virtual one where there is no display.
-if [ -n "${DISPLAY:-}" ]; then
-    QT_QPA_PLATFORM=xcb "$build/bench/selection_bench"
-else
-    QT_QPA_PLATFORM=xcb xvfb-run -a "$build/bench/selection_bench"
-fi
+# virtual one where there is no display. held_bench measures what the
+# primary selection holds there too.
+for b in selection_bench held_bench; do
+    if [ -n "${DISPLAY:-}" ]; then
+        QT_QPA_PLATFORM=xcb "$build/bench/$b"
+    else
+        QT_QPA_PLATFORM=xcb xvfb-run -a "$build/bench/$b"
+    fi
+done

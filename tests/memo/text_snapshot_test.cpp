@@ -44,6 +44,32 @@ TEST(Snapshot, KeepsItsTextWithoutACopyWhateverTheDocumentDoesAfterwards)
     EXPECT_EQ(textOf(snapshot), expected);
 }
 
+// Once the document drops a buffer a snapshot uses a small part of, the
+// snapshot copies out its pieces of it, in their order, around the others.
+TEST(Snapshot, KeepsItsTextOnceItsPartOfADroppedBufferIsCopiedOut)
+{
+    Text loaded(200'000, 'a');
+    for (std::size_t i = 0; i < loaded.size(); i += 7)
+        loaded[i] = static_cast<char>('b' + i % 23);
+    const std::string original(loaded.begin(), loaded.end());
+    const char* storage = loaded.data();
+    Document document;
+    document.load(std::move(loaded));
+    document.replace(1'000, 0, "[typed]");
+    const charcount::memo::TextSnapshot snapshot = document.snapshot(990, 30);
+    const std::string expected = original.substr(990, 10) + "[typed]" + original.substr(1'000, 13);
+    ASSERT_EQ(textOf(snapshot), expected);
+    document.load(Text(Document::kUndoBudget + 1, 'z'));
+    document.load(Text("small"));
+    ASSERT_FALSE(document.canUndo());
+    EXPECT_EQ(textOf(snapshot), expected);
+    std::vector<std::string_view> spans;
+    snapshot.forEachSpan([&](std::string_view span) { spans.push_back(span); });
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_NE(spans[0].data(), storage + 990); // its own copy of the 23 characters, in one piece of storage
+    EXPECT_EQ(spans[0].data() + spans[0].size(), spans[2].data());
+}
+
 TEST(Snapshot, IsInsertedWithoutACopyIntoItsDocumentOrAnother)
 {
     Text loaded(100'000, 'x');

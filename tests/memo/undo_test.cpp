@@ -205,6 +205,16 @@ TEST(Undo, LoadIsOneStep)
     EXPECT_EQ(textOf(document), "second");
 }
 
+TEST(Undo, AnUndoneLoadPutsTheCaretBackWhereItWasGiven)
+{
+    Document document;
+    document.load(Text("first text"));
+    document.load(Text("second"), 3);
+    EXPECT_EQ(document.undo(), 3u);
+    EXPECT_EQ(textOf(document), "first text");
+    EXPECT_EQ(document.redo(), 6u);
+}
+
 TEST(Undo, LoadOverTheLargestUndoableTextStaysUndoable)
 {
     Document document;

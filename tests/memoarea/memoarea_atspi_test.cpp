@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -179,6 +180,36 @@ private slots:
         QCOMPARE(lineCall.reply().arguments().value(0).toString(), QStringLiteral("line 60\n"));
     }
 
+    // Qt's bridge asks for the box of every character of the range: on a
+    // large text the window stopped answering for minutes, and the reader's
+    // call ran out of time.
+    void theWholeTextsExtentsAreThoseOfTheCharactersPlaced()
+    {
+        std::string lines;
+        while (lines.size() < 4'000'000)
+            lines += "a line of text\r\n";
+        area_->load(charcount::Text(lines));
+        const std::size_t middle = area_->document().lineCount() / 2;
+        area_->setCaret(area_->document().lineStart(middle));
+        // Every character placed lies within a few screens of the caret.
+        QRect expected;
+        for (std::size_t offset = area_->document().lineStart(middle - 500);
+             offset < area_->document().lineStart(middle + 500); ++offset)
+            expected |= area_->characterRect(offset);
+        expected.translate(area_->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(expected.height() > area_->height());
+
+        QRect whole;
+        rangeExtents(0, -1, &whole);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(whole, expected);
+        const int count = static_cast<int>(area_->shownLength());
+        QRect pastTheEnd(1, 1, 1, 1);
+        rangeExtents(count - 10, count + 1'000'000, &pastTheEnd);
+        QCOMPARE(pastTheEnd, QRect());
+    }
+
     void cleanupTestCase()
     {
         area_.reset();
@@ -187,6 +218,20 @@ private slots:
     }
 
 private:
+    // GetRangeExtents of the area's text, in screen coordinates.
+    void rangeExtents(int from, int to, QRect* rect)
+    {
+        QDBusMessage extents = atspiCall(reader_.sender, reader_.path, QStringLiteral("org.a11y.atspi.Text"),
+                                         QStringLiteral("GetRangeExtents"));
+        extents << from << to << uint(0);
+        QDBusPendingCall call = bus_->asyncCall(extents);
+        QTRY_VERIFY_WITH_TIMEOUT(call.isFinished(), 30000);
+        QCOMPARE(call.reply().type(), QDBusMessage::ReplyMessage);
+        const QList<QVariant> box = call.reply().arguments();
+        QCOMPARE(box.size(), 4);
+        *rect = QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
+    }
+
     // Waits for an answer from the program over the bus: the signals it sent
     // before have then reached the reader.
     void settle()

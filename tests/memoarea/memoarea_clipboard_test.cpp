@@ -152,14 +152,25 @@ private slots:
     }
 
     // A load after Ctrl+A on a large text kept that text alive for the
-    // primary selection until another selection was made.
+    // primary selection until another selection was made; after an edit that
+    // followed the selection, it still did.
+    void aLoadGivesUpThePrimarySelection_data()
+    {
+        QTest::addColumn<QString>("typedAfter");
+        QTest::newRow("nothing typed after the selection") << QString();
+        QTest::newRow("a letter typed over it") << QStringLiteral("X");
+    }
     void aLoadGivesUpThePrimarySelection()
     {
+        QFETCH(QString, typedAfter);
         QClipboard* clipboard = QApplication::clipboard();
         if (!clipboard->supportsSelection())
             QSKIP("needs a primary selection (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
         area_->load(asText("first text"));
         area_->selectAll();
+        QVERIFY(clipboard->ownsSelection());
+        if (!typedAfter.isEmpty())
+            QTest::keyClicks(area_.get(), typedAfter);
         QVERIFY(clipboard->ownsSelection());
         area_->load(asText("second"));
         QVERIFY(!clipboard->ownsSelection());

@@ -98,6 +98,20 @@ private slots:
         QCOMPARE(area_->caret(), std::size_t{3});
     }
 
+    // Ctrl+Z of a load once left the caret at the end of the text it
+    // brought back.
+    void undoingALoadPutsTheCaretBackWhereItStood()
+    {
+        area_->load(asText("one\r\ntwo three"));
+        area_->setCaret(7);
+        area_->load(asText("another text"));
+        QCOMPARE(area_->caret(), std::size_t{0});
+        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), QByteArray("one\r\ntwo three"));
+        QCOMPARE(area_->caret(), std::size_t{7});
+        QVERIFY(!area_->hasSelection());
+    }
+
     void typingIsUndoneWordByWord()
     {
         typeText(area_.get(), QStringLiteral("one two"));
