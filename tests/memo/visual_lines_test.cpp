@@ -193,6 +193,40 @@ TEST(VisualLines, WhatHangsPastTheWidthStandsAtTheRightEdge)
     EXPECT_EQ(lines.xOf(0, 1), 2);
 }
 
+// Past the right edge a run of spaces is stepped over whole, a block of
+// them at a time: wherever the run ends in a block, and across the stored
+// spans of an edited text, the line ends after the last space and what
+// follows starts the next, a line break staying with the line.
+TEST(VisualLines, LongRunsOfSpacesPastTheEdgeHangWhole)
+{
+    struct Follower {
+        std::string text;
+        std::string onTheLine;
+    };
+    for (const std::size_t spaces : {31u, 32u, 33u, 64u, 101u}) {
+        for (const Follower& after : {Follower{"b", ""}, Follower{"\tb", ""}, Follower{"\rb", ""},
+                                      Follower{"\r\nb", "\r\n"}, Follower{"", ""}}) {
+            const std::string run(spaces, ' ');
+            const std::string text = "aa" + run + after.text;
+            std::vector<std::string> expected{"aa" + run + after.onTheLine};
+            if (after.text.size() > after.onTheLine.size())
+                expected.push_back(after.text.substr(after.onTheLine.size()));
+            EXPECT_EQ(shownLines(text, 5), expected) << spaces << " spaces, then " << after.text.size();
+
+            Document document;
+            document.load(Text("aa" + after.text));
+            VisualLines lines(document, testWidths(), 5);
+            document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+            for (std::size_t at = 2; at < 2 + spaces; at += 7)
+                document.replace(at, 0, run.substr(0, std::min<std::size_t>(7, 2 + spaces - at)));
+            ASSERT_TRUE(document.equals(text));
+            const std::size_t lineEnd = 2 + spaces + after.onTheLine.size();
+            EXPECT_EQ(lines.next(0), lineEnd == text.size() ? kNoOffset : lineEnd)
+                << spaces << " spaces in pieces, then " << after.text.size();
+        }
+    }
+}
+
 TEST(VisualLines, HitPastASoftBreakStaysOnItsLine)
 {
     Document document;
