@@ -9,7 +9,7 @@
 namespace charcount::memo {
 
 static_assert(Document::kCapacity <= std::numeric_limits<std::uint32_t>::max(),
-              "a start relative to its chunk's base must fit its 32 bits");
+              "every start must fit the 32 bits its distance from a base is kept in");
 
 std::pair<std::size_t, std::size_t> StartRun::find(std::size_t index) const
 {
