@@ -140,7 +140,8 @@ void line100Case(const CaseText& text)
 // each Left moves it one space back, still among them.
 void spacesCase(const CaseText& text)
 {
-    compareLoads(text, 3);
+    const Comparison load = compareLoads(text, 3);
+    table.measured(LoadHangingSpaces, figureOf(load), load.ratio <= 2);
     setBaseline(*smallLineFile);
     const Interaction left{"Left among the hanging spaces", Qt::Key_End, false,
                            [](TMemo& memo) { key(memo, Qt::Key_Left); }};

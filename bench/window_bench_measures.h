@@ -53,6 +53,7 @@ enum Row {
     PageDownLines,
     WheelLines,
     KeyAmongHangingSpaces,
+    LoadHangingSpaces,
 };
 
 inline bench::GoalTable table({
@@ -71,6 +72,7 @@ inline bench::GoalTable table({
     {"PgDn on 100 MB of lines", "≤ 2x on 1 KB"},
     {"wheel scroll on 100 MB of lines", "≤ 2x on 1 KB"},
     {"Left among 20 million hanging spaces", "≤ 2x on 1 KB"},
+    {"load a letter and 20 million spaces + «Подсчитать»", "≤ 2x the core's load + count"},
 });
 
 inline std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0)

@@ -3,6 +3,7 @@
 #include "offset.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // A run of visual line starts, in order, kept in chunks that each hold their
@@ -20,8 +21,8 @@ public:
     std::size_t size() const { return ends_.empty() ? 0 : ends_.back(); }
     bool empty() const { return size() == 0; }
     Offset operator[](std::size_t index) const;
-    Offset front() const { return chunks_.front().base + chunks_.front().starts.front(); }
-    Offset back() const { return chunks_.back().base + chunks_.back().starts.back(); }
+    Offset front() const { return chunks_.front().at(chunks_.front().starts.front()); }
+    Offset back() const { return chunks_.back().at(chunks_.back().starts.back()); }
 
     // The index of the first start greater than `value`, or not less.
     std::size_t upperBound(Offset value) const;
@@ -38,12 +39,26 @@ public:
     // Moves every start by `inserted - removed`. REQUIRES: no start goes
     // below `removed - inserted`.
     void shift(Offset removed, Offset inserted);
+    // Replaces the starts in [from, to) by `starts` and moves those from `to`
+    // on by `inserted - removed`: a change inside the run repaired where it
+    // is, without splitting the run. REQUIRES: 0 < from <= to < size(), and
+    // `starts` ascending between the start before `from` and the one at `to`
+    // once moved.
+    void replace(std::size_t from, std::size_t to, const std::vector<Offset>& starts, Offset removed, Offset inserted);
 
 private:
     static constexpr std::size_t kChunk = 4096;
+    // A start is kept as its distance from its chunk's base in 32 bits,
+    // counted round: every start is below 2^32 (a text holds at most
+    // Document::kCapacity characters), so the base plus the distance, in 32
+    // bits, is the start whatever the base. Half the memory of offsets; and
+    // a change inside a chunk moves either the starts after it or the base
+    // and the starts before it, whichever are fewer.
+    using Relative = std::uint32_t;
     struct Chunk {
         Offset base = 0;
-        std::vector<Offset> starts; // relative to base
+        std::vector<Relative> starts;
+        Offset at(Relative start) const { return static_cast<Relative>(base + start); }
     };
     // The chunk holding `index` and the index within it.
     std::pair<std::size_t, std::size_t> find(std::size_t index) const;

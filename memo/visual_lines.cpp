@@ -229,6 +229,42 @@ void VisualLines::forget(Offset from, Offset to)
     runs_ = std::move(kept);
 }
 
+bool VisualLines::repairInPlace(const Change& change, std::size_t run, std::size_t index)
+{
+    // A start kept after the change that the new wrap meets is right, and so
+    // is every one after it: the starts of the run from there on stay,
+    // moved with the text. Where the new wrap passes the run's last start,
+    // what lies beyond is for the split of the run to sort out.
+    Run& starts = runs_[run];
+    const Offset newEnd = change.position + change.inserted;
+    const Offset restart = starts[index];
+    const Offset lastKept = starts.back() - change.removed + change.inserted;
+    std::vector<Offset> found;
+    int linesAfter = 0;
+    for (Offset start = restart;;) {
+        const Offset next = wrapper_.next(start);
+        if (next == kNoOffset || next > lastKept)
+            return false;
+        if (next >= newEnd) {
+            const Offset before = next - change.inserted + change.removed;
+            const std::size_t met = starts.lowerBound(before);
+            if (met > index && starts[met] == before) {
+                starts.replace(index + 1, met, found, change.removed, change.inserted);
+                break;
+            }
+            if (++linesAfter > kRepairLines)
+                return false;
+        } else if (next - restart > kRepairReach) {
+            return false;
+        }
+        found.push_back(next);
+        start = next;
+    }
+    for (std::size_t later = run + 1; later < runs_.size(); ++later)
+        runs_[later].shift(change.removed, change.inserted);
+    return true;
+}
+
 void VisualLines::changed(const Change& change)
 {
     wrapper_.forgetSpan();
@@ -251,8 +287,11 @@ void VisualLines::changed(const Change& change)
     const Offset firstChanged = position > 0 && document_.at(position - 1) == '\r' ? position - 1 : position;
     if (const auto place = locate(firstChanged == 0 ? 0 : firstChanged - 1)) {
         const Run& run = runs_[place->run];
-        restart = run[place->index > 0 ? place->index - 1 : 0];
+        const std::size_t index = place->index > 0 ? place->index - 1 : 0;
+        restart = run[index];
         nearChange = place->index + 1 < run.size() || position - run[place->index] <= kRepairReach;
+        if (nearChange && run.back() >= oldEnd && repairInPlace(change, place->run, index))
+            return;
     }
 
     // Starts up to `restart` stay; those in the changed characters and

@@ -101,6 +101,10 @@ private:
     Offset hardLineStartFrom(Offset offset) const;
     // Removes the starts kept in [from, to).
     void forget(Offset from, Offset to);
+    // The repair of a change inside the run `run`, wrapping again from its
+    // start at `index`, where the run is: whether the wrap met a start of
+    // that run after the change, else nothing is changed.
+    bool repairInPlace(const Change& change, std::size_t run, std::size_t index);
 
     const Document& document_;
     CharWidths widths_;

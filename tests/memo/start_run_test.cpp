@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +72,71 @@ TEST(StartRun, SplitsShiftsAndJoinsLikeAPlainList)
         expectSame(run, starts);
     }
 }
+
+struct ReplaceCase {
+    const char* name;
+    std::size_t from;
+    std::size_t to;
+    std::size_t added; // starts put in their place
+    std::size_t removed;
+    std::size_t inserted;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class InPlace : public testing::TestWithParam<ReplaceCase> {};
+
+// A change repaired in place, in a run of three chunks (4096, 4096 and 1808
+// starts, ten apart), against a plain vector; the run goes on working after.
+TEST_P(InPlace, ActsLikeAPlainList)
+{
+    const ReplaceCase& c = GetParam();
+    StartRun run;
+    std::vector<std::size_t> starts;
+    for (std::size_t s = 100; starts.size() < 10'000; s += 10) {
+        run.push_back(s);
+        starts.push_back(s);
+    }
+    std::vector<std::size_t> added;
+    for (std::size_t k = 1; k <= c.added; ++k)
+        added.push_back(starts[c.from - 1] + k);
+    run.replace(c.from, c.to, added, c.removed, c.inserted);
+    std::vector<std::size_t> expected(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(c.from));
+    expected.insert(expected.end(), added.begin(), added.end());
+    for (std::size_t k = c.to; k < starts.size(); ++k)
+        expected.push_back(starts[k] - c.removed + c.inserted);
+    expectSame(run, expected);
+
+    // Again at the same place, and at the far end; then split and joined.
+    run.replace(c.from, c.from, {}, 0, 1);
+    for (std::size_t k = c.from; k < expected.size(); ++k)
+        ++expected[k];
+    run.replace(expected.size() - 2, expected.size() - 1, {expected[expected.size() - 3] + 1}, 0, 0);
+    expected[expected.size() - 2] = expected[expected.size() - 3] + 1;
+    expectSame(run, expected);
+    StartRun tail = run.splitOff(c.from);
+    run.append(std::move(tail));
+    run.push_back(expected.back() + 1);
+    expected.push_back(expected.back() + 1);
+    expectSame(run, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartRun, InPlace,
+                         testing::Values(ReplaceCase{"NearAChunksFirstStartMovesItsBase", 2, 3, 1, 0, 1},
+                                         ReplaceCase{"NearAChunksLastStartMovesWhatFollows", 4090, 4092, 3, 5, 0},
+                                         ReplaceCase{"AtAChunksFirstStart", 4096, 4097, 1, 0, 3},
+                                         ReplaceCase{"AtAChunksLastStart", 4095, 4096, 2, 0, 0},
+                                         ReplaceCase{"AtTheRunsLastStart", 9999, 9999, 1, 4, 0},
+                                         ReplaceCase{"NothingReplacedOnlyMoved", 7000, 7000, 0, 0, 7},
+                                         ReplaceCase{"AcrossChunks", 4000, 4200, 5, 1000, 3},
+                                         ReplaceCase{"AChunkBecomesEmpty", 4096, 8192, 0, 40'000, 0},
+                                         ReplaceCase{"AcrossEveryChunk", 1, 9999, 2, 99'000, 0},
+                                         ReplaceCase{"AFullChunkOverflows", 100, 100, 9, 0, 20},
+                                         ReplaceCase{"LinesRemovedAndAdded", 5000, 5010, 1, 0, 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StartRun, SplitAtTheEndsLeavesEmptyRuns)
 {

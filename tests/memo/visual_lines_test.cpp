@@ -193,6 +193,40 @@ TEST(VisualLines, WhatHangsPastTheWidthStandsAtTheRightEdge)
     EXPECT_EQ(lines.xOf(0, 1), 2);
 }
 
+// Past the right edge a run of spaces is stepped over whole, a block of
+// them at a time: wherever the run ends in a block, and across the stored
+// spans of an edited text, the line ends after the last space and what
+// follows starts the next, a line break staying with the line.
+TEST(VisualLines, LongRunsOfSpacesPastTheEdgeHangWhole)
+{
+    struct Follower {
+        std::string text;
+        std::string onTheLine;
+    };
+    for (const std::size_t spaces : {31u, 32u, 33u, 64u, 101u}) {
+        for (const Follower& after : {Follower{"b", ""}, Follower{"\tb", ""}, Follower{"\rb", ""},
+                                      Follower{"\r\nb", "\r\n"}, Follower{"", ""}}) {
+            const std::string run(spaces, ' ');
+            const std::string text = "aa" + run + after.text;
+            std::vector<std::string> expected{"aa" + run + after.onTheLine};
+            if (after.text.size() > after.onTheLine.size())
+                expected.push_back(after.text.substr(after.onTheLine.size()));
+            EXPECT_EQ(shownLines(text, 5), expected) << spaces << " spaces, then " << after.text.size();
+
+            Document document;
+            document.load(Text("aa" + after.text));
+            VisualLines lines(document, testWidths(), 5);
+            document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+            for (std::size_t at = 2; at < 2 + spaces; at += 7)
+                document.replace(at, 0, run.substr(0, std::min<std::size_t>(7, 2 + spaces - at)));
+            ASSERT_TRUE(document.equals(text));
+            const std::size_t lineEnd = 2 + spaces + after.onTheLine.size();
+            EXPECT_EQ(lines.next(0), lineEnd == text.size() ? kNoOffset : lineEnd)
+                << spaces << " spaces in pieces, then " << after.text.size();
+        }
+    }
+}
+
 TEST(VisualLines, HitPastASoftBreakStaysOnItsLine)
 {
     Document document;
@@ -253,6 +287,42 @@ INSTANTIATE_TEST_SUITE_P(VisualLines, Repair,
                     EditCase{"JoinLines", 0, 2000, "a"}, EditCase{"LongInsertion", 300, 5, std::string(400, 'q')},
                     EditCase{"SpacesAtTheStart", 0, 0, "     "}, EditCase{"ReplaceAll", 0, 100000, "new\r\ntext"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Edits where only parts of the wrap are known, as after a jump into the
+// text: a change inside one part is repaired there and the parts after it
+// move with the text; one across parts splits them. Each matches a fresh
+// wrap at every offset after.
+TEST(VisualLines, RepairWithSeveralPartsKnownMatchesAFreshWrap)
+{
+    const std::string text = mixedText();
+    const std::size_t lineStart = text.rfind('\n', 1000) + 1; // of the hard line holding 1000
+    struct Edit {
+        const char* name;
+        std::size_t position;
+        std::size_t removed;
+        std::string inserted;
+    };
+    for (const Edit& edit :
+         {Edit{"inside the first part", 990, 0, "x"}, Edit{"at its first start", lineStart, 0, "yy "},
+          Edit{"at its first start, removing", lineStart, 3, ""},
+          Edit{"a line more inside it", 995, 0, "wide words in here "}, Edit{"across the parts", 990, 1600, "z"}}) {
+        Document document;
+        document.load(Text(text));
+        VisualLines lines(document, testWidths(), 13);
+        document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+        const std::size_t lastOfFirst = lines.startOf(1000);
+        lines.startOf(2500);
+        lines.startOf(text.size());
+        document.replace(edit.position, edit.removed, edit.inserted);
+        VisualLines fresh(document, testWidths(), 13);
+        for (std::size_t offset = document.size() + 1; offset-- > 0;)
+            ASSERT_EQ(lines.startOf(offset), fresh.startOf(offset)) << edit.name << ", offset " << offset;
+        document.undo();
+        EXPECT_EQ(lines.startOf(lastOfFirst), lastOfFirst) << edit.name << ", undone";
+        VisualLines freshUndone(document, testWidths(), 13);
+        EXPECT_EQ(walk(lines), walk(freshUndone)) << edit.name << ", undone";
+    }
+}
 
 // The start after a line removed from the start comes to 0, which is kept
 // already: it must not be kept twice.
