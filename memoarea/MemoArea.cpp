@@ -20,10 +20,10 @@ using charcount::memo::moved;
 using charcount::memo::narrowOffset;
 using charcount::memo::Offset;
 
-MemoArea::MemoArea(QWidget* parent, Offset capacity)
+MemoArea::MemoArea(QWidget* parent, Offset capacity, Layout layout)
     : QAbstractScrollArea(parent)
     , document_(capacity)
-    , screen_(document_, *viewport())
+    , screen_(document_, *viewport(), layout)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,32 +70,64 @@ void MemoArea::checkKeptOffsets() const
     for (const Offset offset : {caret_, anchor_})
         assert(settled(offset) == offset && "a kept offset is outside the text or inside a line break");
     controller_.checkKeptOffsets();
-    assert(screen_.lines().startOf(screen_.top()) == screen_.top() && "the view's top is not a line's start");
+    assert(screen_.startOf(screen_.top()) == screen_.top() && "the view's top is not a line's start");
 #endif
 }
 
+// What enters the text holds CR only before LF (entered text and the
+// text's own bytes alike): its first CR is its first line break.
 bool MemoArea::edit(Offset from, Offset to, const charcount::Text& text, EditKind kind)
 {
+    std::string_view entered = text;
+    if (isOneLine())
+        entered = entered.substr(0, entered.find('\r'));
     try {
-        document_.replace(from, to - from, text, kind);
+        document_.replace(from, to - from, entered, kind);
     } catch (const charcount::memo::CapacityExceeded& refused) {
         emit editRefused(QString::fromUtf8(refused.what()));
         return false;
     }
-    moveCaret(from + text.size(), false);
+    moveCaret(from + entered.size(), false);
     return true;
 }
 
 bool MemoArea::editWith(Offset from, Offset to, const charcount::memo::TextSnapshot& text)
 {
+    const Offset firstLine = isOneLine() ? firstLineBreak(text) : text.size();
     try {
-        document_.replaceWith(from, to - from, text);
+        if (firstLine == text.size()) {
+            document_.replaceWith(from, to - from, text);
+        } else {
+            // The snapshot goes in whole, by reference, and what follows its
+            // first line break out again, in one step.
+            document_.beginStep();
+            const struct StepEnd {
+                charcount::memo::Document& document;
+                ~StepEnd() { document.endStep(); }
+            } stepEnd{document_};
+            document_.replaceWith(from, to - from, text);
+            document_.replace(from + firstLine, text.size() - firstLine, {});
+        }
     } catch (const charcount::memo::CapacityExceeded& refused) {
         emit editRefused(QString::fromUtf8(refused.what()));
         return false;
     }
-    moveCaret(from + text.size(), false);
+    moveCaret(from + firstLine, false);
     return true;
+}
+
+Offset MemoArea::firstLineBreak(const charcount::memo::TextSnapshot& text)
+{
+    Offset before = 0;
+    Offset found = charcount::memo::kNoOffset;
+    text.forEachSpan([&](std::string_view span) {
+        if (found != charcount::memo::kNoOffset)
+            return;
+        if (const auto at = span.find('\r'); at != std::string_view::npos)
+            found = before + at;
+        before += span.size();
+    });
+    return found == charcount::memo::kNoOffset ? text.size() : found;
 }
 
 void MemoArea::insert(QStringView text)
@@ -183,9 +215,9 @@ void MemoArea::selectAll()
 
 Offset MemoArea::caretLine() const
 {
-    const Offset line = screen_.lines().startOf(caret_);
+    const Offset line = screen_.startOf(caret_);
     const bool softBreak = line == caret_ && line > 0 && document_.at(line - 1) != '\n';
-    return affinity_ == Affinity::LineEnd && softBreak ? screen_.lines().previous(line) : line;
+    return affinity_ == Affinity::LineEnd && softBreak ? screen_.previous(line) : line;
 }
 
 void MemoArea::moveCaret(Offset offset, bool select, bool keepGoal)
@@ -202,7 +234,7 @@ void MemoArea::moveCaret(Place place, bool select, bool keepGoal)
 
     if (!keepGoal)
         goalX_ = -1;
-    screen_.show(caretLine());
+    screen_.showCaret(caretLine(), caret_);
     caretChanged();
 }
 

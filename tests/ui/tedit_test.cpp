@@ -11,7 +11,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
-#include <QValidator>
+
+using Offset = MemoArea::Offset;
 
 class TEditTest : public QObject {
     Q_OBJECT
@@ -21,15 +22,6 @@ private slots:
         TEdit edit;
         typeText(&edit, QString::fromUtf8("\xD0\xB0 a&\xC2\xA0\xD0\x81"));
         QCOMPARE(asBytes(edit.Text()), QByteArray("\xE0 a&\xA0\xA8"));
-    }
-
-    // Qt's casts, style sheets and inspectors know the validator by its own
-    // class, not as a plain QValidator.
-    void theFieldsValidatorIsKnownToQtByItsOwnClass()
-    {
-        const TEdit edit;
-        QVERIFY(edit.validator() != nullptr);
-        QCOMPARE(QByteArray(edit.validator()->metaObject()->className()), QByteArray("OneLineCodePageValidator"));
     }
 
     void charactersWithoutACodeBecomeQuestionMarksHoweverTheyEnter_data()
@@ -54,7 +46,7 @@ private slots:
         // What is shown is what is counted.
         QCOMPARE(edit.text(), QStringLiteral("a??b"));
         QCOMPARE(asBytes(edit.Text()), QByteArray("a??b"));
-        QCOMPARE(edit.cursorPosition(), 4);
+        QCOMPARE(edit.caret(), Offset{4});
     }
 
     // A line copied from another program often ends in CR LF; kept, it made
@@ -89,7 +81,7 @@ private slots:
         QFETCH(int, cursor);
         TEdit edit;
         edit.setText(QStringLiteral("xy"));
-        edit.setCursorPosition(1);
+        edit.setCaret(1);
         // A line break starts no typed character of its own: a key event
         // carries it inside the text only as an input method or a tool
         // sending the whole string does.
@@ -104,13 +96,14 @@ private slots:
         case 3: {
             QMimeData data;
             data.setText(entered);
-            const QPoint at = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            // Dropped where the text is drawn, the viewport.
+            const QPoint at = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center() - edit.viewport()->pos();
             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&edit, &enter);
+            QApplication::sendEvent(edit.viewport(), &enter);
             QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&edit, &move);
+            QApplication::sendEvent(edit.viewport(), &move);
             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&edit, &drop);
+            QApplication::sendEvent(edit.viewport(), &drop);
             break;
         }
         case 4: QAccessible::queryAccessibleInterface(&edit)->setText(QAccessible::Value, entered); break;
@@ -118,17 +111,17 @@ private slots:
         }
         QCOMPARE(edit.text(), text);
         QCOMPARE(asBytes(edit.Text()), charcount::ui::toText(text).c_str());
-        QCOMPARE(edit.cursorPosition(), cursor);
+        QCOMPARE(edit.caret(), Offset(cursor));
     }
 
     void theCursorStaysAfterTheReplacedCharacter()
     {
         TEdit edit;
         typeText(&edit, QStringLiteral("ab"));
-        edit.setCursorPosition(1);
+        edit.setCaret(1);
         typeText(&edit, QStringLiteral("\U0001F600"));
         QCOMPARE(edit.text(), QStringLiteral("a?b"));
-        QCOMPARE(edit.cursorPosition(), 2);
+        QCOMPARE(edit.caret(), Offset{2});
     }
 
     void hasNoLengthLimitOfItsOwn()
@@ -166,9 +159,9 @@ private slots:
         // Shift asks for a move where both are offered.
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
         QDragEnterEvent enter(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(&edit, &enter);
+        QApplication::sendEvent(edit.viewport(), &enter);
         QDropEvent drop(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(&edit, &drop);
+        QApplication::sendEvent(edit.viewport(), &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(edit.text(), shown);
         QCOMPARE(int(drop.dropAction()), answer);

@@ -182,7 +182,6 @@ private slots:
     {
         TLabel label;
         QCOMPARE(label.focusPolicy(), Qt::NoFocus);
-        QVERIFY(label.buddy() == nullptr);
     }
 };
 
