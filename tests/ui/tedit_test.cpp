@@ -4,11 +4,14 @@
 
 #include "memoarea/qt_text.h"
 #include "ui/TEdit.h"
+#include "ui/TMemo.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -68,6 +71,10 @@ private slots:
             QTest::newRow(name + ", LF, a second line") << w.way << QStringLiteral("\u0430\nb") << QStringLiteral("x\u0430y") << 2;
             QTest::newRow(name + ", lone CR") << w.way << QStringLiteral("\u0430\rb\r\nc") << QStringLiteral("x\u0430y") << 2;
             QTest::newRow(name + ", one line") << w.way << QStringLiteral("\u0430b") << QStringLiteral("x\u0430by") << 3;
+            // The code page has no line or paragraph separator: each is the
+            // line break it stands for, as in Memo1, and not a '?'.
+            QTest::newRow(name + ", U+2028") << w.way << QStringLiteral("\u0430\u2028b") << QStringLiteral("x\u0430y") << 2;
+            QTest::newRow(name + ", U+2029") << w.way << QStringLiteral("\u0430\u2029b") << QStringLiteral("x\u0430y") << 2;
         }
         // These set the whole text.
         QTest::newRow("set by a screen reader") << 4 << QStringLiteral("\u0430\r\nb") << QStringLiteral("\u0430") << 1;
@@ -112,6 +119,72 @@ private slots:
         QCOMPARE(edit.text(), text);
         QCOMPARE(asBytes(edit.Text()), charcount::ui::toText(text).c_str());
         QCOMPARE(edit.caret(), Offset(cursor));
+    }
+
+    // Edit1 drew control characters as nothing and 0x98 as a box, where
+    // Memo1 draws its marks.
+    void controlCharactersShowTheMarksTheMemoShows_data()
+    {
+        QTest::addColumn<QByteArray>("character");
+        QTest::newRow("0x01") << QByteArray("\x01");
+        QTest::newRow("0x1B") << QByteArray("\x1B");
+        QTest::newRow("0x1F") << QByteArray("\x1F");
+        QTest::newRow("0x7F") << QByteArray("\x7F");
+        QTest::newRow("0x98") << QByteArray("\x98");
+    }
+    void controlCharactersShowTheMarksTheMemoShows()
+    {
+        QFETCH(QByteArray, character);
+        const QByteArray line = "a" + character + "b";
+        TMemo memo;
+        memo.load(asText(line));
+        TEdit edit;
+        edit.setText(charcount::ui::toQString(std::string_view(line.constData(), line.size())));
+        QCOMPARE(asBytes(edit.Text()), line);
+        auto cell = [](MemoArea& area) {
+            area.resize(200, 40);
+            area.show();
+            if (!QTest::qWaitForWindowExposed(&area))
+                return QImage();
+            area.setCaret(0);
+            return area.grab(area.characterRect(1)).toImage();
+        };
+        const QImage shown = cell(edit);
+        QCOMPARE(shown, cell(memo));
+        // Something is drawn there.
+        const QRgb background = edit.palette().color(QPalette::Base).rgb();
+        bool drawn = false;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                drawn = drawn || shown.pixel(x, y) != background;
+        QVERIFY(drawn);
+    }
+
+    // Shift+F10 is the keyboard's context-menu key, as the Menu key is.
+    void shiftF10OpensTheContextMenu_data()
+    {
+        QTest::addColumn<bool>("inMemo");
+        QTest::newRow("Memo1") << true;
+        QTest::newRow("Edit1") << false;
+    }
+    void shiftF10OpensTheContextMenu()
+    {
+        QFETCH(bool, inMemo);
+        TMemo memo;
+        TEdit edit;
+        MemoArea& area = inMemo ? static_cast<MemoArea&>(memo) : edit;
+        area.resize(200, 40);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTest::keyClick(&area, Qt::Key_F10);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+        QTest::keyClick(&area, Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QVERIFY(!menu->actions().isEmpty());
+        // At the caret.
+        QVERIFY(menu->geometry().contains(area.mapToGlobal(area.caretRect().bottomLeft()) + QPoint(1, 1)));
+        menu->close();
     }
 
     void theCursorStaysAfterTheReplacedCharacter()

@@ -147,6 +147,40 @@ private slots:
                  resultLine(static_cast<int>(size / line.size() * 98), "x"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
+
+    // A 20 MB word pasted from Memo1 into Edit1 froze the window for
+    // seconds and took 1.9 GB, and so did a key there and the count: Edit1
+    // holds the line as Memo1's bytes, and Label1 its result line as bytes.
+    void aLongLineInEdit1AndInTheResultLineTakesLittleMoreThanItsCopies()
+    {
+        TempFiles files;
+        constexpr qsizetype kLine = 20 * 1024 * 1024;
+        const QByteArray word(kLine, 'w');
+        form_->Memo1->Lines().LoadFromFile(files.write(QStringLiteral("word.txt"), word));
+        form_->Memo1->setFocus();
+        QTest::keyClick(form_->Memo1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form_->Memo1, Qt::Key_C, Qt::ControlModifier);
+        form_->Edit1->setFocus();
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+        const ModalCloser closer;
+        if (!kAddressSanitizer) {
+            // Room for the count's copies: Edit1's text, the result line and
+            // the caption.
+            rlimit tight = saved;
+            tight.rlim_cur = static_cast<rlim_t>(currentAddressSpace() + 5 * kLine);
+            QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        }
+        QTest::keyClick(form_->Edit1, Qt::Key_V, Qt::ControlModifier);
+        typeText(form_->Edit1, QStringLiteral("x"));
+        form_->Button2->click();
+        form_->repaint();
+        QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+        QVERIFY(closer.boxes.empty());
+        QVERIFY(asBytes(form_->Edit1->Text()) == word + "x");
+        QVERIFY(asBytes(form_->Label1->Caption()) == resultLine(0, word + "x"));
+        QCOMPARE(form_->Label1->width(), QWIDGETSIZE_MAX);
+    }
 #endif
 };
 
