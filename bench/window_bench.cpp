@@ -181,6 +181,7 @@ struct Case {
     void (*run)(const CaseText&);
 };
 
+// clang-format off
 const std::vector<Case> kCases = {
     {"lines", "100 MB of ordinary lines of about 100 characters", bench::Shape::Lines, 100'000'000,
      {LoadLines, CountAlone, PeakLines, KeyStartLines, KeyEndLines, PageDownLines, WheelLines}, linesCase},
@@ -196,6 +197,7 @@ const std::vector<Case> kCases = {
      {PasteEdit, KeyEdit, PressEdit, PeakEdit}, edit20Case},
     {"gib", "1 GiB of ordinary lines", bench::Shape::Lines, kGiB, {LoadGiB, PeakGiB}, gibCase},
 };
+// clang-format on
 
 long meminfoKiB(const char* field)
 {

@@ -30,8 +30,7 @@
 namespace window_bench {
 
 // Keys go to the control itself, as the window sends them to the focused one.
-inline void editKey(QWidget& edit, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                    const QString& text = {})
+inline void editKey(QWidget& edit, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
 {
     bench::pressKey(edit, code, modifiers, text);
     bench::paintFrame(edit);
@@ -85,8 +84,8 @@ inline void compareEdit(const std::string& title, const std::function<void(TForm
     const int rounds = std::clamp(static_cast<int>(kSampleCap / std::max(trial, 1e-6)), 3, kSamples);
     std::vector<bench::Variant> variants;
     for (TForm1* form : forms)
-        variants.push_back({form == Form1 ? "the line" : "1 KB", [&act, form] { act(*form); },
-                            [&prepare, form] { prepare(*form); }});
+        variants.push_back(
+            {form == Form1 ? "the line" : "1 KB", [&act, form] { act(*form); }, [&prepare, form] { prepare(*form); }});
     const auto results = bench::compareInRounds(title, variants, rounds);
     const double over = results[1].medianSeconds - results[0].medianSeconds;
     table.measured(row,
@@ -116,8 +115,10 @@ inline void editLineCase(const CaseText& text, const std::filesystem::path& smal
     baselineForm->Memo1->Lines().LoadFromFile(smallRun);
     const std::string title = text.title + " in Edit1";
     compareEdit(title + ": Ctrl+V of Memo1's text", prepareEditPaste, pasteIntoEdit, PasteEdit);
-    compareEdit(title + ": a key typed", [](TForm1&) {}, typeIntoEdit, KeyEdit);
-    compareEdit(title + ": «Подсчитать»", [](TForm1&) {}, pressCount, PressEdit);
+    compareEdit(
+        title + ": a key typed", [](TForm1&) {}, typeIntoEdit, KeyEdit);
+    compareEdit(
+        title + ": «Подсчитать»", [](TForm1&) {}, pressCount, PressEdit);
 
     const double peak = bench::peakOfChild("edit", text.file.path());
     if (peak < 0) {

@@ -263,8 +263,8 @@ void MemoArea::drawRun(QPainter& painter, Offset start, Offset from, Offset to, 
             continue;
         drawPiece(painter, start, from + piece, std::string_view(text).substr(piece, at - piece), dx, y);
         if (ownMarks_[code])
-            charcount::ui::drawControlMark(painter, font_, ScreenLines::viewX(dx + screen_.xOf(start, from + at)),
-                                           y, screen_.lineHeight(), code);
+            charcount::ui::drawControlMark(painter, font_, ScreenLines::viewX(dx + screen_.xOf(start, from + at)), y,
+                                           screen_.lineHeight(), code);
         piece = at + 1;
     }
     drawPiece(painter, start, from + piece, std::string_view(text).substr(piece), dx, y);

@@ -6,7 +6,10 @@ namespace charcount::ui {
 
 using memo::Offset;
 
-SideScrolledLine::SideScrolledLine(const memo::Document& document) : document_(document) {}
+SideScrolledLine::SideScrolledLine(const memo::Document& document)
+    : document_(document)
+{
+}
 
 void SideScrolledLine::setFont(const memo::CharWidths& widths)
 {

@@ -9,10 +9,13 @@ TEdit::TEdit(QWidget* parent)
 {
     // An edit past the capacity is refused as in the memo, in the default
     // error box, after the event that asked for it.
-    connect(this, &MemoArea::editRefused, this, [](const QString& message) {
-        if (Application != nullptr)
-            Application->showException(message);
-    }, Qt::QueuedConnection);
+    connect(
+        this, &MemoArea::editRefused, this,
+        [](const QString& message) {
+            if (Application != nullptr)
+                Application->showException(message);
+        },
+        Qt::QueuedConnection);
 }
 
 charcount::Text TEdit::Text() const

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -80,7 +79,8 @@ public:
             if (index++ < offset)
                 return true;
             const QPoint origin = widget()->mapToGlobal(QPoint(0, 0));
-            found = QRect(origin.x() + left(x), origin.y(), std::max(1, left(x + advance) - left(x)), widget()->height());
+            found =
+                QRect(origin.x() + left(x), origin.y(), std::max(1, left(x + advance) - left(x)), widget()->height());
             return false;
         });
         return offset >= 0 ? found : QRect();
@@ -142,14 +142,19 @@ void TLabel::SetCaption(const charcount::Text& caption)
     if (caption == caption_)
         return;
     caption_ = caption;
+    measureCaption();
+    resize(sizeHint());
+    update();
+}
+
+void TLabel::measureCaption()
+{
     width_ = 0;
     const double widest = QWIDGETSIZE_MAX;
     forEachShown([&](unsigned char /*code*/, double x, double advance, bool /*underlined*/) {
         width_ = static_cast<int>(std::min(widest, std::ceil(x + advance)));
         return width_ < QWIDGETSIZE_MAX;
     });
-    resize(sizeHint());
-    update();
 }
 
 QString TLabel::text() const
@@ -180,10 +185,12 @@ void TLabel::updateFont()
 void TLabel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // The label keeps its size until the next caption, as it has it from
+    // the stored layout until the first.
     if (event->type() == QEvent::FontChange) {
         updateFont();
-        const charcount::Text caption = std::exchange(caption_, {});
-        SetCaption(caption);
+        measureCaption();
+        update();
     }
 }
 

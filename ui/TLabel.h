@@ -46,6 +46,8 @@ protected:
 
 private:
     void updateFont();
+    // The caption's width, at most a widget's largest.
+    void measureCaption();
     // Calls visit(code, x, advance, underlined) for each character the
     // caption shows, left to right, until it returns false.
     template <class Visit>

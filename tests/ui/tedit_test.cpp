@@ -73,8 +73,10 @@ private slots:
             QTest::newRow(name + ", one line") << w.way << QStringLiteral("\u0430b") << QStringLiteral("x\u0430by") << 3;
             // The code page has no line or paragraph separator: each is the
             // line break it stands for, as in Memo1, and not a '?'.
-            QTest::newRow(name + ", U+2028") << w.way << QStringLiteral("\u0430\u2028b") << QStringLiteral("x\u0430y") << 2;
-            QTest::newRow(name + ", U+2029") << w.way << QStringLiteral("\u0430\u2029b") << QStringLiteral("x\u0430y") << 2;
+            QTest::newRow(name + ", U+2028")
+                << w.way << QStringLiteral("\u0430\u2028b") << QStringLiteral("x\u0430y") << 2;
+            QTest::newRow(name + ", U+2029")
+                << w.way << QStringLiteral("\u0430\u2029b") << QStringLiteral("x\u0430y") << 2;
         }
         // These set the whole text.
         QTest::newRow("set by a screen reader") << 4 << QStringLiteral("\u0430\r\nb") << QStringLiteral("\u0430") << 1;
