@@ -292,8 +292,12 @@ bool MemoArea::event(QEvent* event)
 
 void MemoArea::keyPressEvent(QKeyEvent* event)
 {
+    // A key not taken goes on to the widgets around; the scroll area's own
+    // scrolling by keys would move a one-line area's view off its line.
     if (controller_.keyPress(event))
         event->accept();
+    else if (isOneLine())
+        QWidget::keyPressEvent(event);
     else
         QAbstractScrollArea::keyPressEvent(event);
 }

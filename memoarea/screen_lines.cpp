@@ -232,9 +232,11 @@ QRect ScreenLines::characterRect(Offset offset, int screens) const
     if (!y)
         return {};
     const double x = xOf(line, offset);
-    // Sideways as above and below: no farther than `screens` views away.
+    // Sideways as above and below: no farther than `screens` views away, and
+    // within what the line measures.
     const double width = viewport_.width();
-    if (layout_ == Layout::OneLine && (x < -screens * width || x > (screens + 1) * width))
+    const bool measured = x > -line_.reach() && x < line_.reach();
+    if (layout_ == Layout::OneLine && (!measured || x < -screens * width || x > (screens + 1) * width))
         return {};
     const Offset end = contentEnd(line);
     const double right = offset < end ? xOf(line, offset + 1) : x;
