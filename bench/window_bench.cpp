@@ -194,7 +194,7 @@ const std::vector<Case> kCases = {
     {"spaces", "a letter and 20 million spaces", bench::Shape::HangingSpaces, 20'000'001, {KeyAmongHangingSpaces},
      spacesCase},
     {"edit20", "20 MB single run of letters", bench::Shape::OneRun, 20'971'520,
-     {PasteEdit, KeyEdit, PressEdit, PeakEdit}, edit20Case},
+     {PasteEdit, PasteOutsideEdit, KeyEdit, PressEdit, PeakEdit, PeakOutsideEdit}, edit20Case},
     {"gib", "1 GiB of ordinary lines", bench::Shape::Lines, kGiB, {LoadGiB, PeakGiB}, gibCase},
 };
 // clang-format on
@@ -272,8 +272,11 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
-        return std::strcmp(argv[2], "edit") == 0 ? measureEditPeak(argv[3]) : measurePeak(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
+        if (std::strncmp(argv[2], "edit", 4) == 0)
+            return measureEditPeak(argv[3], std::strcmp(argv[2], "edit-outside") == 0);
+        return measurePeak(argv[2], argv[3]);
+    }
 
     std::set<std::string> named;
     for (int i = 1; i < argc; ++i) {

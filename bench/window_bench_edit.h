@@ -13,11 +13,13 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QClipboard>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A long line in Edit1, as a user puts it there: Ctrl+A and Ctrl+C in
@@ -52,6 +54,14 @@ inline void prepareEditPaste(TForm1& form)
     bench::pressKey(keyTarget(*form.Memo1), Qt::Key_C, Qt::ControlModifier);
     focusWidget(*form.Edit1);
     bench::pressKey(*form.Edit1, Qt::Key_A, Qt::ControlModifier);
+}
+
+// The same with Memo1's text put on the clipboard as another program puts
+// it, as a string, whose characters enter through the code page.
+inline void prepareOutsidePaste(TForm1& form)
+{
+    prepareEditPaste(form);
+    QApplication::clipboard()->setText(form.Memo1->shownText(0, form.Memo1->document().size()));
 }
 
 inline void pasteIntoEdit(TForm1& form)
@@ -95,12 +105,16 @@ inline void compareEdit(const std::string& title, const std::function<void(TForm
 }
 
 // Child mode: the growth of resident memory at its peak while Edit1 takes
-// the paste of the file's text from Memo1 and a key, in bytes.
-inline int measureEditPeak(const std::filesystem::path& file)
+// the paste of the file's text from Memo1, or from another program's text
+// when `outside`, and a key, in bytes.
+inline int measureEditPeak(const std::filesystem::path& file, bool outside)
 {
     createWindow();
     windowLoad(file);
-    prepareEditPaste(*Form1);
+    if (outside)
+        prepareOutsidePaste(*Form1);
+    else
+        prepareEditPaste(*Form1);
     const long before = bench::statusKiB("VmRSS:");
     const bool reset = bench::resetPeak();
     pasteIntoEdit(*Form1);
@@ -115,18 +129,21 @@ inline void editLineCase(const CaseText& text, const std::filesystem::path& smal
     baselineForm->Memo1->Lines().LoadFromFile(smallRun);
     const std::string title = text.title + " in Edit1";
     compareEdit(title + ": Ctrl+V of Memo1's text", prepareEditPaste, pasteIntoEdit, PasteEdit);
+    compareEdit(title + ": Ctrl+V of another program's text", prepareOutsidePaste, pasteIntoEdit, PasteOutsideEdit);
     compareEdit(
         title + ": a key typed", [](TForm1&) {}, typeIntoEdit, KeyEdit);
     compareEdit(
         title + ": «Подсчитать»", [](TForm1&) {}, pressCount, PressEdit);
 
-    const double peak = bench::peakOfChild("edit", text.file.path());
-    if (peak < 0) {
-        table.notRun(PeakEdit, "peak memory not known on this system");
-    } else {
+    for (const auto& [what, row] : {std::pair{"edit", PeakEdit}, std::pair{"edit-outside", PeakOutsideEdit}}) {
+        const double peak = bench::peakOfChild(what, text.file.path());
+        if (peak < 0) {
+            table.notRun(row, "peak memory not known on this system");
+            continue;
+        }
         const double ratio = peak / static_cast<double>(text.size);
-        std::printf("  peak memory of the paste and the key: %.1f MB, %.2fx the line\n", peak / 1e6, ratio);
-        table.measured(PeakEdit, format("%.2fx the line (%.1f MB)", ratio, peak / 1e6), ratio <= 1.5);
+        std::printf("  peak memory of the paste (%s) and the key: %.1f MB, %.2fx the line\n", what, peak / 1e6, ratio);
+        table.measured(row, format("%.2fx the line (%.1f MB)", ratio, peak / 1e6), ratio <= 1.5);
     }
     // Both windows back to their usual texts, the long line dropped.
     for (TForm1* form : {Form1, baselineForm}) {

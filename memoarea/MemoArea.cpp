@@ -139,7 +139,40 @@ void MemoArea::replace(Offset from, Offset to, QStringView text)
 {
     from = settled(from);
     to = std::max(from, settled(to));
-    edit(from, to, charcount::ui::toEnteredText(text));
+    // A long text enters in pieces, each converted and stored before the
+    // next, in one step, so that no converted copy of the whole is held
+    // beside the stored text. One that might pass the capacity (a character
+    // becomes at most two) enters whole, to be refused whole.
+    constexpr qsizetype kPiece = qsizetype{1} << 20;
+    const auto longest = static_cast<Offset>(text.size()) * 2;
+    if (text.size() <= kPiece || longest > document_.capacity() - (document_.size() - (to - from))) {
+        edit(from, to, charcount::ui::toEnteredText(text));
+        return;
+    }
+    document_.beginStep();
+    const struct StepEnd {
+        charcount::memo::Document& document;
+        ~StepEnd() { document.endStep(); }
+    } stepEnd{document_};
+    Offset at = from;
+    Offset removed = to - from;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = std::min(text.size(), start + kPiece);
+        // A CR LF and a surrogate pair each stay in one piece.
+        if (end < text.size() && (text[end - 1] == u'\r' || text[end - 1].isHighSurrogate()))
+            ++end;
+        const QStringView piece = text.sliced(start, end - start);
+        const charcount::Text entered = charcount::ui::toEnteredText(piece);
+        if (!edit(at, at + removed, entered))
+            return;
+        at = caret_;
+        removed = 0;
+        // What enters ends at its first zero, and a one-line area's text at
+        // its first line break.
+        if (piece.contains(QChar(u'\0')) || (isOneLine() && entered.find('\r') != charcount::Text::npos))
+            return;
+        start = end;
+    }
 }
 
 void MemoArea::load(charcount::Text text)

@@ -10,6 +10,7 @@
 #include "ui/TMemo.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -151,8 +152,15 @@ private slots:
     // A 20 MB word pasted from Memo1 into Edit1 froze the window for
     // seconds and took 1.9 GB, and so did a key there and the count: Edit1
     // holds the line as Memo1's bytes, and Label1 its result line as bytes.
+    void aLongLineInEdit1AndInTheResultLineTakesLittleMoreThanItsCopies_data()
+    {
+        QTest::addColumn<bool>("fromMemo1");
+        QTest::newRow("copied in Memo1") << true;
+        QTest::newRow("copied in another program") << false;
+    }
     void aLongLineInEdit1AndInTheResultLineTakesLittleMoreThanItsCopies()
     {
+        QFETCH(bool, fromMemo1);
         TempFiles files;
         constexpr qsizetype kLine = 20 * 1024 * 1024;
         const QByteArray word(kLine, 'w');
@@ -160,6 +168,9 @@ private slots:
         form_->Memo1->setFocus();
         QTest::keyClick(form_->Memo1, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(form_->Memo1, Qt::Key_C, Qt::ControlModifier);
+        // Another program's text is a string, held by the clipboard.
+        if (!fromMemo1)
+            QApplication::clipboard()->setText(QString(kLine, u'w'));
         form_->Edit1->setFocus();
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
