@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string_view>
 #include <utility>
 
 using charcount::memo::Change;
@@ -19,6 +20,42 @@ using charcount::memo::EditKind;
 using charcount::memo::moved;
 using charcount::memo::narrowOffset;
 using charcount::memo::Offset;
+
+namespace {
+
+// Everything the document is told while one lives undoes as one step.
+class OneStep {
+public:
+    explicit OneStep(charcount::memo::Document& document)
+        : document_(document)
+    {
+        document_.beginStep();
+    }
+    ~OneStep() { document_.endStep(); }
+    OneStep(const OneStep&) = delete;
+    OneStep& operator=(const OneStep&) = delete;
+
+private:
+    charcount::memo::Document& document_;
+};
+
+// Where the first line break of `text` is, or its size when it has none;
+// the text holds CR only before LF.
+Offset firstLineBreak(const charcount::memo::TextSnapshot& text)
+{
+    Offset before = 0;
+    Offset found = charcount::memo::kNoOffset;
+    text.forEachSpan([&](std::string_view span) {
+        if (found != charcount::memo::kNoOffset)
+            return;
+        if (const auto at = span.find('\r'); at != std::string_view::npos)
+            found = before + at;
+        before += span.size();
+    });
+    return found == charcount::memo::kNoOffset ? text.size() : found;
+}
+
+} // namespace
 
 MemoArea::MemoArea(QWidget* parent, Offset capacity, Layout layout)
     : QAbstractScrollArea(parent)
@@ -100,11 +137,7 @@ bool MemoArea::editWith(Offset from, Offset to, const charcount::memo::TextSnaps
         } else {
             // The snapshot goes in whole, by reference, and what follows its
             // first line break out again, in one step.
-            document_.beginStep();
-            const struct StepEnd {
-                charcount::memo::Document& document;
-                ~StepEnd() { document.endStep(); }
-            } stepEnd{document_};
+            const OneStep step(document_);
             document_.replaceWith(from, to - from, text);
             document_.replace(from + firstLine, text.size() - firstLine, {});
         }
@@ -114,20 +147,6 @@ bool MemoArea::editWith(Offset from, Offset to, const charcount::memo::TextSnaps
     }
     moveCaret(from + firstLine, false);
     return true;
-}
-
-Offset MemoArea::firstLineBreak(const charcount::memo::TextSnapshot& text)
-{
-    Offset before = 0;
-    Offset found = charcount::memo::kNoOffset;
-    text.forEachSpan([&](std::string_view span) {
-        if (found != charcount::memo::kNoOffset)
-            return;
-        if (const auto at = span.find('\r'); at != std::string_view::npos)
-            found = before + at;
-        before += span.size();
-    });
-    return found == charcount::memo::kNoOffset ? text.size() : found;
 }
 
 void MemoArea::insert(QStringView text)
@@ -149,11 +168,7 @@ void MemoArea::replace(Offset from, Offset to, QStringView text)
         edit(from, to, charcount::ui::toEnteredText(text));
         return;
     }
-    document_.beginStep();
-    const struct StepEnd {
-        charcount::memo::Document& document;
-        ~StepEnd() { document.endStep(); }
-    } stepEnd{document_};
+    const OneStep step(document_);
     Offset at = from;
     Offset removed = to - from;
     for (qsizetype start = 0; start < text.size();) {

@@ -162,8 +162,6 @@ private:
     bool edit(Offset from, Offset to, const charcount::Text& text,
               charcount::memo::EditKind kind = charcount::memo::EditKind::Other);
     bool editWith(Offset from, Offset to, const charcount::memo::TextSnapshot& text);
-    // Where the first line break of `text` is; its size when it has none.
-    static Offset firstLineBreak(const charcount::memo::TextSnapshot& text);
     void updateFont();
 
     Offset settled(Offset offset) const;
