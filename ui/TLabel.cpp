@@ -129,7 +129,6 @@ QAccessibleInterface* accessibleLabel(const QString& /*className*/, QObject* obj
 TLabel::TLabel(QWidget* parent)
     : QWidget(parent)
 {
-    updateFont();
     static const bool installed = [] {
         QAccessible::installFactory(&accessibleLabel);
         return true;
@@ -142,6 +141,7 @@ void TLabel::SetCaption(const charcount::Text& caption)
     if (caption == caption_)
         return;
     caption_ = caption;
+    prepareFont();
     measureCaption();
     resize(sizeHint());
     update();
@@ -165,7 +165,9 @@ QString TLabel::text() const
 QSize TLabel::sizeHint() const
 {
     // An empty caption is measured as a space, so the label keeps a height.
-    const int width = caption_.empty() ? static_cast<int>(std::ceil(widths_.advance[' '])) : width_;
+    const int width = caption_.empty() ? static_cast<int>(
+                          std::ceil(QFontMetricsF(charcount::ui::drawingFont(font())).horizontalAdvance(QChar(u' '))))
+                                       : width_;
     return {width, QFontMetrics(font()).height()};
 }
 
@@ -174,8 +176,11 @@ QSize TLabel::minimumSizeHint() const
     return sizeHint();
 }
 
-void TLabel::updateFont()
+void TLabel::prepareFont()
 {
+    if (fontReady_)
+        return;
+    fontReady_ = true;
     font_ = charcount::ui::drawingFont(font());
     widths_ = charcount::ui::charWidthsOf(font_, 0);
     widths_.advance['\t'] = kTabAdvance;
@@ -188,8 +193,11 @@ void TLabel::changeEvent(QEvent* event)
     // The label keeps its size until the next caption, as it has it from
     // the stored layout until the first.
     if (event->type() == QEvent::FontChange) {
-        updateFont();
-        measureCaption();
+        fontReady_ = false;
+        if (!caption_.empty()) {
+            prepareFont();
+            measureCaption();
+        }
         update();
     }
 }
@@ -223,6 +231,9 @@ void TLabel::forEachPlaced(const std::function<bool(double, double)>& visit) con
 
 void TLabel::paintEvent(QPaintEvent* event)
 {
+    if (caption_.empty())
+        return;
+    prepareFont();
     QPainter painter(this);
     painter.setFont(font_);
     painter.setPen(palette().color(foregroundRole()));

@@ -45,7 +45,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void updateFont();
+    // The drawing font's tables, made when a caption first needs them, so
+    // that an empty label costs nothing at start.
+    void prepareFont();
     // The caption's width, at most a widget's largest.
     void measureCaption();
     // Calls visit(code, x, advance, underlined) for each character the
@@ -54,6 +56,7 @@ private:
     void forEachShown(Visit&& visit) const;
 
     charcount::Text caption_;
+    bool fontReady_ = false;
     QFont font_;
     charcount::memo::CharWidths widths_;
     std::array<bool, 256> ownMarks_{};
