@@ -1,3 +1,4 @@
+#include "caption_size.h"
 #include "test_main.h"
 
 #include "memoarea/memo_glyphs.h"
@@ -42,13 +43,8 @@ private slots:
     void anEmptyLabelIsAsHighAsALineAndAsWideAsASpace()
     {
         TLabel label;
-        const QFontMetrics metrics(label.font());
-        QCOMPARE(label.sizeHint(), metrics.size(Qt::TextSingleLine, QStringLiteral(" ")));
-#ifndef Q_OS_WIN
-        // On Windows a line as Qt lays it out can be a pixel lower than the
-        // font's height (12 and 13 for the default font offscreen).
-        QCOMPARE(label.sizeHint().height(), metrics.height());
-#endif
+        QCOMPARE(label.sizeHint(), captionSize(label.font(), QStringLiteral(" ")));
+        QCOMPARE(label.sizeHint().height(), QFontMetrics(label.font()).height());
     }
 
     void captionMarkersAreTakenOut_data()
@@ -85,8 +81,7 @@ private slots:
         TLabel label;
         label.move(16, 368);
         label.SetCaption(text(caption.constData()));
-        const QFontMetrics metrics(label.font());
-        QCOMPARE(label.geometry(), QRect(QPoint(16, 368), metrics.size(Qt::TextSingleLine, shown)));
+        QCOMPARE(label.geometry(), QRect(QPoint(16, 368), captionSize(label.font(), shown)));
         // A screen reader reads what is shown.
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
         QVERIFY(accessible != nullptr);
@@ -177,7 +172,7 @@ private slots:
         QFETCH(QString, shown);
         TLabel label;
         label.SetCaption(text(caption.constData()));
-        QCOMPARE(label.size(), QFontMetrics(label.font()).size(Qt::TextSingleLine, shown));
+        QCOMPARE(label.size(), captionSize(label.font(), shown));
         QCOMPARE(drawn(label), drawnPlain(label, shown));
     }
 

@@ -1,3 +1,4 @@
+#include "caption_size.h"
 #include "form1_fixture.h"
 #include "modal_closer.h"
 #include "temp_files.h"
@@ -71,8 +72,8 @@ private slots:
         typeText(form_->Memo1, QStringLiteral("aaa"));
         typeText(form_->Edit1, QStringLiteral("a"));
         form_->Button2->click();
-        const QFontMetrics metrics(form_->font());
-        QCOMPARE(form_->Label1->size(), metrics.size(Qt::TextSingleLine, form_->Label1->text()));
+        QCOMPARE(form_->Label1->size(),
+                 captionSize(form_->font(), TLabel::withoutAccessKeyMarkers(form_->Label1->text())));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form_->Label1);
         QCOMPARE(accessible->text(QAccessible::Name), form_->Label1->text());
     }
