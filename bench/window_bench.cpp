@@ -14,6 +14,7 @@
 #include "rounds.h"
 #include "text_files.h"
 #include "text_shapes.h"
+#include "window_bench_edit.h"
 #include "window_bench_measures.h"
 #include "window_bench_program.h"
 
@@ -164,6 +165,14 @@ void gibCase(const CaseText& text)
     recordPeak(PeakGiB, comparePeaks(text));
 }
 
+// A 1 KB run of letters, the baseline of the long line in Edit1.
+const std::filesystem::path* smallRunFile = nullptr;
+
+void edit20Case(const CaseText& text)
+{
+    editLineCase(text, *smallRunFile);
+}
+
 struct Case {
     const char* name;
     const char* title;
@@ -173,6 +182,7 @@ struct Case {
     void (*run)(const CaseText&);
 };
 
+// clang-format off
 const std::vector<Case> kCases = {
     {"lines", "100 MB of ordinary lines of about 100 characters", bench::Shape::Lines, 100'000'000,
      {LoadLines, CountAlone, PeakLines, KeyStartLines, KeyEndLines, PageDownLines, WheelLines}, linesCase},
@@ -184,8 +194,11 @@ const std::vector<Case> kCases = {
      emptyLinesCase},
     {"spaces", "a letter and 20 million spaces", bench::Shape::HangingSpaces, 20'000'001, {KeyAmongHangingSpaces},
      spacesCase},
+    {"edit20", "20 MB single run of letters", bench::Shape::OneRun, 20'971'520,
+     {PasteEdit, PasteOutsideEdit, KeyEdit, PressEdit, PeakEdit, PeakOutsideEdit}, edit20Case},
     {"gib", "1 GiB of ordinary lines", bench::Shape::Lines, kGiB, {LoadGiB, PeakGiB}, gibCase},
 };
+// clang-format on
 
 long meminfoKiB(const char* field)
 {
@@ -260,8 +273,11 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
+        if (std::strncmp(argv[2], "edit", 4) == 0)
+            return measureEditPeak(argv[3], std::strcmp(argv[2], "edit-outside") == 0);
         return measurePeak(argv[2], argv[3]);
+    }
 
     std::set<std::string> named;
     for (int i = 1; i < argc; ++i) {
@@ -286,7 +302,9 @@ int main(int argc, char* argv[])
     const bench::TextFile smallLines(fileName("1k-lines"), textOf(bench::Shape::Lines, 1000));
     const bench::TextFile smallLine(fileName("1k-line"), textOf(bench::Shape::OneLineOfWords, 1000));
     smallLinesFile = &smallLines.path();
+    const bench::TextFile smallRun(fileName("1k-run"), textOf(bench::Shape::OneRun, 1000));
     smallLineFile = &smallLine.path();
+    smallRunFile = &smallRun.path();
     Application->CreateForm(baselineForm);
     baselineForm->show();
     setBaseline(*smallLinesFile);

@@ -54,6 +54,12 @@ enum Row {
     WheelLines,
     KeyAmongHangingSpaces,
     LoadHangingSpaces,
+    PasteEdit,
+    PasteOutsideEdit,
+    KeyEdit,
+    PressEdit,
+    PeakEdit,
+    PeakOutsideEdit,
 };
 
 inline bench::GoalTable table({
@@ -73,6 +79,12 @@ inline bench::GoalTable table({
     {"wheel scroll on 100 MB of lines", "≤ 2x on 1 KB"},
     {"Left among 20 million hanging spaces", "≤ 2x on 1 KB"},
     {"load a letter and 20 million spaces + «Подсчитать»", "≤ 2x the core's load + count"},
+    {"Ctrl+V of a 20 MB line into Edit1", "≤ 16 ms over 1 KB"},
+    {"the same from another program's text", "≤ 16 ms over 1 KB"},
+    {"a key in Edit1 holding a 20 MB line", "≤ 16 ms over 1 KB"},
+    {"«Подсчитать» with a 20 MB line in Edit1", "≤ 16 ms over 1 KB"},
+    {"peak memory of Edit1's paste and key, 20 MB line", "≤ 1.5x the line"},
+    {"the same from another program's text", "≤ 1.5x the line"},
 });
 
 inline std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string_view>
 #include <utility>
 
 using charcount::memo::Change;
@@ -20,10 +21,46 @@ using charcount::memo::moved;
 using charcount::memo::narrowOffset;
 using charcount::memo::Offset;
 
-MemoArea::MemoArea(QWidget* parent, Offset capacity)
+namespace {
+
+// Everything the document is told while one lives undoes as one step.
+class OneStep {
+public:
+    explicit OneStep(charcount::memo::Document& document)
+        : document_(document)
+    {
+        document_.beginStep();
+    }
+    ~OneStep() { document_.endStep(); }
+    OneStep(const OneStep&) = delete;
+    OneStep& operator=(const OneStep&) = delete;
+
+private:
+    charcount::memo::Document& document_;
+};
+
+// Where the first line break of `text` is, or its size when it has none;
+// the text holds CR only before LF.
+Offset firstLineBreak(const charcount::memo::TextSnapshot& text)
+{
+    Offset before = 0;
+    Offset found = charcount::memo::kNoOffset;
+    text.forEachSpan([&](std::string_view span) {
+        if (found != charcount::memo::kNoOffset)
+            return;
+        if (const auto at = span.find('\r'); at != std::string_view::npos)
+            found = before + at;
+        before += span.size();
+    });
+    return found == charcount::memo::kNoOffset ? text.size() : found;
+}
+
+} // namespace
+
+MemoArea::MemoArea(QWidget* parent, Offset capacity, Layout layout)
     : QAbstractScrollArea(parent)
     , document_(capacity)
-    , screen_(document_, *viewport())
+    , screen_(document_, *viewport(), layout)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,31 +107,45 @@ void MemoArea::checkKeptOffsets() const
     for (const Offset offset : {caret_, anchor_})
         assert(settled(offset) == offset && "a kept offset is outside the text or inside a line break");
     controller_.checkKeptOffsets();
-    assert(screen_.lines().startOf(screen_.top()) == screen_.top() && "the view's top is not a line's start");
+    assert(screen_.startOf(screen_.top()) == screen_.top() && "the view's top is not a line's start");
 #endif
 }
 
+// What enters the text holds CR only before LF (entered text and the
+// text's own bytes alike): its first CR is its first line break.
 bool MemoArea::edit(Offset from, Offset to, const charcount::Text& text, EditKind kind)
 {
+    std::string_view entered = text;
+    if (isOneLine())
+        entered = entered.substr(0, entered.find('\r'));
     try {
-        document_.replace(from, to - from, text, kind);
+        document_.replace(from, to - from, entered, kind);
     } catch (const charcount::memo::CapacityExceeded& refused) {
         emit editRefused(QString::fromUtf8(refused.what()));
         return false;
     }
-    moveCaret(from + text.size(), false);
+    moveCaret(from + entered.size(), false);
     return true;
 }
 
 bool MemoArea::editWith(Offset from, Offset to, const charcount::memo::TextSnapshot& text)
 {
+    const Offset firstLine = isOneLine() ? firstLineBreak(text) : text.size();
     try {
-        document_.replaceWith(from, to - from, text);
+        if (firstLine == text.size()) {
+            document_.replaceWith(from, to - from, text);
+        } else {
+            // The snapshot goes in whole, by reference, and what follows its
+            // first line break out again, in one step.
+            const OneStep step(document_);
+            document_.replaceWith(from, to - from, text);
+            document_.replace(from + firstLine, text.size() - firstLine, {});
+        }
     } catch (const charcount::memo::CapacityExceeded& refused) {
         emit editRefused(QString::fromUtf8(refused.what()));
         return false;
     }
-    moveCaret(from + text.size(), false);
+    moveCaret(from + firstLine, false);
     return true;
 }
 
@@ -107,7 +158,36 @@ void MemoArea::replace(Offset from, Offset to, QStringView text)
 {
     from = settled(from);
     to = std::max(from, settled(to));
-    edit(from, to, charcount::ui::toEnteredText(text));
+    // A long text enters in pieces, each converted and stored before the
+    // next, in one step, so that no converted copy of the whole is held
+    // beside the stored text. One that might pass the capacity (a character
+    // becomes at most two) enters whole, to be refused whole.
+    constexpr qsizetype kPiece = qsizetype{1} << 20;
+    const auto longest = static_cast<Offset>(text.size()) * 2;
+    if (text.size() <= kPiece || longest > document_.capacity() - (document_.size() - (to - from))) {
+        edit(from, to, charcount::ui::toEnteredText(text));
+        return;
+    }
+    const OneStep step(document_);
+    Offset at = from;
+    Offset removed = to - from;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = std::min(text.size(), start + kPiece);
+        // A CR LF and a surrogate pair each stay in one piece.
+        if (end < text.size() && (text[end - 1] == u'\r' || text[end - 1].isHighSurrogate()))
+            ++end;
+        const QStringView piece = text.sliced(start, end - start);
+        const charcount::Text entered = charcount::ui::toEnteredText(piece);
+        if (!edit(at, at + removed, entered))
+            return;
+        at = caret_;
+        removed = 0;
+        // What enters ends at its first zero, and a one-line area's text at
+        // its first line break.
+        if (piece.contains(QChar(u'\0')) || (isOneLine() && entered.find('\r') != charcount::Text::npos))
+            return;
+        start = end;
+    }
 }
 
 void MemoArea::load(charcount::Text text)
@@ -184,9 +264,9 @@ void MemoArea::selectAll()
 
 Offset MemoArea::caretLine() const
 {
-    const Offset line = screen_.lines().startOf(caret_);
+    const Offset line = screen_.startOf(caret_);
     const bool softBreak = line == caret_ && line > 0 && document_.at(line - 1) != '\n';
-    return affinity_ == Affinity::LineEnd && softBreak ? screen_.lines().previous(line) : line;
+    return affinity_ == Affinity::LineEnd && softBreak ? screen_.previous(line) : line;
 }
 
 void MemoArea::moveCaret(Offset offset, bool select, bool keepGoal)
@@ -203,7 +283,7 @@ void MemoArea::moveCaret(Place place, bool select, bool keepGoal)
 
     if (!keepGoal)
         goalX_ = -1;
-    screen_.show(caretLine());
+    screen_.showCaret(caretLine(), caret_);
     caretChanged();
 }
 
@@ -261,8 +341,12 @@ bool MemoArea::event(QEvent* event)
 
 void MemoArea::keyPressEvent(QKeyEvent* event)
 {
+    // A key not taken goes on to the widgets around; the scroll area's own
+    // scrolling by keys would move a one-line area's view off its line.
     if (controller_.keyPress(event))
         event->accept();
+    else if (isOneLine())
+        QWidget::keyPressEvent(event);
     else
         QAbstractScrollArea::keyPressEvent(event);
 }

@@ -25,6 +25,12 @@
 // no scroll bars: the caret, the wheel and PgUp/PgDn move the view, whose top
 // is kept as the offset of its first visual line.
 //
+// A one-line area (Layout::OneLine) is an input field over the same text:
+// what enters it keeps its text up to its first line break, its line does not
+// wrap and the view scrolls sideways to the caret, kept as the offset of the
+// first character shown; Enter, Up, Down, PgUp, PgDn and the wheel are left
+// to the widgets around it, as a one-line field leaves them.
+//
 // Offsets are document offsets (each line break two characters, CR LF)
 // unless a name says "shown": shown offsets count each line break as one
 // "\n", as other programs and assistive technology see the text. The caret
@@ -38,11 +44,15 @@ class MemoArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
     using Offset = charcount::memo::Offset;
+    using Layout = charcount::ui::ScreenLines::Layout;
 
     // An area whose text never grows past `capacity` characters: an edit that
     // would pass it is refused whole (editRefused), a load throws.
-    explicit MemoArea(QWidget* parent = nullptr, Offset capacity = charcount::memo::Document::kCapacity);
+    explicit MemoArea(QWidget* parent = nullptr, Offset capacity = charcount::memo::Document::kCapacity,
+                      Layout layout = Layout::Wrapped);
     ~MemoArea() override;
+
+    bool isOneLine() const { return screen_.layout() == Layout::OneLine; }
 
     const charcount::memo::Document& document() const { return document_; }
 

@@ -60,7 +60,7 @@ QAccessible::State MemoAreaAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     state.editable = true;
-    state.multiLine = true;
+    state.multiLine = !area()->isOneLine();
     state.selectableText = true;
     return state;
 }

@@ -7,6 +7,7 @@
 
 #include "memo/text_navigation.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -127,7 +128,20 @@ void MemoAreaController::checkKeptOffsets() const
 
 bool MemoAreaController::keyPress(QKeyEvent* event)
 {
-    return moveByKey(event) || editByKey(event);
+    return moveByKey(event) || editByKey(event) || menuByKey(event);
+}
+
+// Shift+F10 is the keyboard's context-menu key, as the Menu key is (which
+// Qt itself makes a context-menu event); the menu opens at the caret.
+bool MemoAreaController::menuByKey(QKeyEvent* event)
+{
+    if (!KeyWith{Qt::Key_F10, Qt::ShiftModifier, kKeypad}.matches(event))
+        return false;
+    const QRect caret = area_.caretRect();
+    const QPoint at = caret.isNull() ? area_.viewport()->pos() : caret.bottomLeft();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, area_.mapToGlobal(at));
+    contextMenu(&menu);
+    return true;
 }
 
 bool MemoAreaController::overridesShortcut(const QKeyEvent* event) const
@@ -169,11 +183,16 @@ bool MemoAreaController::moveByKey(QKeyEvent* event)
     });
     if (binding == std::end(kBindings))
         return false;
+    // A one-line field leaves the keys between lines to the widgets around it.
+    const bool betweenLines = binding->what == Move::PreviousLine || binding->what == Move::NextLine
+                              || binding->what == Move::PreviousPage || binding->what == Move::NextPage;
+    if (betweenLines && area_.isOneLine())
+        return false;
     const bool select = event->matches(binding->select);
     const Offset size = document_.size();
     const Offset caret = area_.caret_;
     const Offset line = area_.caretLine();
-    const charcount::memo::VisualLines& lines = area_.screen_.lines();
+    const charcount::ui::ScreenLines& lines = area_.screen_;
     // Up, Down and the page keys keep the column the caret had.
     auto onLine = [&](Offset target) {
         const double x = area_.goalX_ >= 0 ? area_.goalX_ : lines.xOf(line, caret);
@@ -253,6 +272,9 @@ bool MemoAreaController::editByKey(QKeyEvent* event)
                    EditKind::Typing);
         return true;
     }
+    // Enter in a one-line field is left to the widgets around it.
+    if (binding->what == Edit::LineBreak && area_.isOneLine())
+        return false;
     // The deletes take the selection when there is one.
     const bool deletes = binding->what == Edit::DeleteWordBefore || binding->what == Edit::DeleteWordAfter
                          || binding->what == Edit::DeleteAfter || binding->what == Edit::DeleteBefore;
@@ -343,7 +365,7 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
     case Qt::ImEnabled:
         return true;
     case Qt::ImHints:
-        return static_cast<int>(Qt::ImhMultiLine);
+        return static_cast<int>(area_.isOneLine() ? Qt::ImhNone : Qt::ImhMultiLine);
     case Qt::ImCursorRectangle:
         return area_.caretRect().isNull() ? QRect(area_.viewport()->pos(), QSize(1, area_.screen_.lineHeight()))
                                           : area_.caretRect();

@@ -89,6 +89,7 @@ private:
 
     bool moveByKey(QKeyEvent* event);
     bool editByKey(QKeyEvent* event);
+    bool menuByKey(QKeyEvent* event);
     void commitPreedit();
     void selectByUnit(QPoint viewportPoint);
     void startDrag();

@@ -133,9 +133,11 @@ void MemoAreaController::mouseMove(QMouseEvent* event)
     if (selecting_ && (event->buttons() & Qt::LeftButton)) {
         selectByUnit(point);
         selectPoint_ = point;
-        // A point above or below the lines selects a line further on each time.
+        // A point above or below the lines selects a line further on each
+        // time; left or right of a one-line area's view, a character.
         constexpr int kAutoScrollInterval = 50;
-        if (point.y() < 0 || point.y() >= area_.viewport()->height())
+        const bool sideways = area_.isOneLine() && (point.x() < 0 || point.x() >= area_.viewport()->width());
+        if (sideways || point.y() < 0 || point.y() >= area_.viewport()->height())
             autoScroll_.start(kAutoScrollInterval, this);
         else
             autoScroll_.stop();
@@ -173,6 +175,11 @@ void MemoAreaController::mouseDoubleClick(QMouseEvent* event)
 
 void MemoAreaController::wheel(QWheelEvent* event)
 {
+    // A one-line field leaves the wheel to the widgets around it.
+    if (area_.isOneLine()) {
+        event->ignore();
+        return;
+    }
     // The view moves; the caret stays where it is.
     wheelRemainder_ += event->angleDelta().y();
     const int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
@@ -271,10 +278,12 @@ void MemoAreaController::drop(QDropEvent* event)
         area_.viewport()->update();
         return;
     }
-    area_.setSelection(offset, offset + entered.size());
+    // A one-line area keeps what came before the first line break.
+    const Offset inserted = area_.caret_ - offset;
+    area_.setSelection(offset, area_.caret_);
     event->acceptProposedAction();
     // Text that did not enter whole stays where it came from too.
-    if (!charcount::ui::entersWhole(mime->text()))
+    if (!charcount::ui::entersWhole(mime->text()) || inserted != entered.size())
         event->setDropAction(Qt::CopyAction);
 }
 

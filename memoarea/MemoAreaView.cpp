@@ -118,7 +118,7 @@ QRect MemoArea::characterRect(Offset offset) const
 
 MemoArea::Place MemoArea::placeOnLine(Offset start, double x) const
 {
-    const charcount::memo::VisualLines& lines = screen_.lines();
+    const charcount::ui::ScreenLines& lines = screen_;
     const Offset offset = lines.offsetAt(start, x);
     // offsetAt() stops before the last character of a line that ends at a
     // soft break; past that character's middle the caret goes after it, at
@@ -138,26 +138,26 @@ MemoArea::Place MemoArea::pointPlace(QPoint point) const
 
 Offset MemoArea::pointOffset(QPoint point) const
 {
-    return settled(screen_.lines().offsetAt(screen_.lineAt(point.y()), ScreenLines::textX(point.x())));
+    return settled(screen_.offsetAt(screen_.lineAt(point.y()), ScreenLines::textX(point.x())));
 }
 
 Offset MemoArea::characterAt(QPoint point) const
 {
     const Offset line = screen_.lineAt(point.y());
     const double x = ScreenLines::textX(point.x());
-    const Offset offset = screen_.lines().offsetAt(line, x);
+    const Offset offset = screen_.offsetAt(line, x);
     // The nearest place is after the character when the point is on its
     // right half.
-    return offset > line && x < screen_.lines().xOf(line, offset) ? offset - 1 : settled(offset);
+    return offset > line && x < screen_.xOf(line, offset) ? offset - 1 : settled(offset);
 }
 
 Offset MemoArea::lineEndForCaret(Offset start) const
 {
-    const Offset end = screen_.lines().contentEnd(start);
+    const Offset end = screen_.contentEnd(start);
     // At a soft break after a space the caret stays before that space; at
     // one inside a word it takes the break's own offset, the next line's
     // start, shown at the end of this line.
-    const Offset next = screen_.lines().next(start);
+    const Offset next = screen_.next(start);
     if (next != kNoOffset && end == next && next > start
         && charcount::memo::classOf(document_.at(next - 1)) == charcount::memo::CharClass::Space)
         return next - 1;
@@ -170,13 +170,13 @@ Offset MemoArea::offsetAt(QPoint point) const
     const Offset start = screen_.lineOnScreenAt(inViewport.y());
     if (start == kNoOffset)
         return kNoOffset;
-    return settled(screen_.lines().offsetAt(start, ScreenLines::textX(inViewport.x())));
+    return settled(screen_.offsetAt(start, ScreenLines::textX(inViewport.x())));
 }
 
 std::pair<Offset, Offset> MemoArea::visualLineAround(Offset offset) const
 {
-    const Offset start = screen_.lines().startOf(std::min(offset, document_.size()));
-    const Offset next = screen_.lines().next(start);
+    const Offset start = screen_.startOf(std::min(offset, document_.size()));
+    const Offset next = screen_.next(start);
     return {start, next == kNoOffset ? document_.size() : next};
 }
 
@@ -216,11 +216,12 @@ void MemoArea::paintEvent(QPaintEvent* event)
 
 void MemoArea::drawLine(QPainter& painter, Offset start, int y)
 {
-    const charcount::memo::VisualLines& lines = screen_.lines();
+    const charcount::ui::ScreenLines& lines = screen_;
     const Offset end = lines.contentEnd(start);
+    const Offset first = screen_.drawnStart(start);
     const Offset last = screen_.drawnEnd(start);
-    const Offset from = std::clamp(selectionStart(), start, end);
-    const Offset to = std::clamp(selectionEnd(), start, end);
+    const Offset from = std::clamp(selectionStart(), first, end);
+    const Offset to = std::clamp(selectionEnd(), first, end);
     const QPalette& colours = palette();
     if (hasSelection() && selectionStart() <= end && selectionEnd() > start) {
         const int left = static_cast<int>(ScreenLines::viewX(lines.xOf(start, from)));
@@ -231,8 +232,8 @@ void MemoArea::drawLine(QPainter& painter, Offset start, int y)
         painter.fillRect(QRect(left, y, right - left, screen_.lineHeight()), colours.highlight());
     }
     painter.setPen(colours.text().color());
-    drawRun(painter, start, start, std::min(from, last), y);
-    drawRun(painter, start, std::max(to, start), last, y);
+    drawRun(painter, start, first, std::min(from, last), y);
+    drawRun(painter, start, std::max(to, first), last, y);
     painter.setPen(colours.highlightedText().color());
     drawRun(painter, start, from, std::min(to, last), y);
 }
@@ -262,8 +263,8 @@ void MemoArea::drawRun(QPainter& painter, Offset start, Offset from, Offset to, 
             continue;
         drawPiece(painter, start, from + piece, std::string_view(text).substr(piece, at - piece), dx, y);
         if (ownMarks_[code])
-            charcount::ui::drawControlMark(painter, font_, ScreenLines::viewX(dx + screen_.lines().xOf(start, from + at)),
-                                           y, screen_.lineHeight(), code);
+            charcount::ui::drawControlMark(painter, font_, ScreenLines::viewX(dx + screen_.xOf(start, from + at)), y,
+                                           screen_.lineHeight(), code);
         piece = at + 1;
     }
     drawPiece(painter, start, from + piece, std::string_view(text).substr(piece), dx, y);
@@ -273,6 +274,6 @@ void MemoArea::drawPiece(QPainter& painter, Offset start, Offset from, std::stri
 {
     if (text.empty())
         return;
-    const double x = ScreenLines::viewX(dx + screen_.lines().xOf(start, from));
+    const double x = ScreenLines::viewX(dx + screen_.xOf(start, from));
     painter.drawText(QPointF(x, y + ascent_), charcount::ui::glyphsOf(text));
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace charcount::ui {
@@ -35,8 +36,25 @@ bool isWithinCodePage(QStringView text)
     });
 }
 
+namespace {
+
+// The codes that entered text may need more for than the code page: what a
+// line break, a zero or a character without a code becomes.
+constexpr char kNeedsMore[] = {'\r', '\n', '\0', '?'};
+
+} // namespace
+
 Text toEnteredText(QStringView text)
 {
+    // Most text holds none of the characters that need more than the code
+    // page's vector encoding (line breaks, zero, those without a code): a
+    // '?' in it may be one, and takes the path below.
+    Text encoded = toText(text);
+    const std::string_view plain = encoded;
+    if (std::all_of(std::begin(kNeedsMore), std::end(kNeedsMore),
+                    [&](char c) { return plain.find(c) == std::string_view::npos; }))
+        return encoded;
+    encoded = {};
     // What enters ends at its first zero character, as a loaded file's text
     // does: the text never holds one.
     const qsizetype zero = text.indexOf(QChar(u'\0'));

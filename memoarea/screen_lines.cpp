@@ -9,14 +9,61 @@ namespace charcount::ui {
 using memo::kNoOffset;
 using memo::Offset;
 
-ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport)
-    : document_(document), viewport_(viewport), lines_(document, widths_, textWidth())
+ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport, Layout layout)
+    : document_(document)
+    , viewport_(viewport)
+    , layout_(layout)
+    , lines_(document, widths_, textWidth())
+    , line_(document)
 {
 }
+
+// The queries of the lines -----------------------------------------------
+
+Offset ScreenLines::next(Offset start) const
+{
+    return layout_ == Layout::OneLine ? kNoOffset : lines_.next(start);
+}
+
+Offset ScreenLines::previous(Offset start) const
+{
+    return layout_ == Layout::OneLine ? 0 : lines_.previous(start);
+}
+
+Offset ScreenLines::startOf(Offset offset) const
+{
+    return layout_ == Layout::OneLine ? 0 : lines_.startOf(offset);
+}
+
+Offset ScreenLines::contentEnd(Offset start) const
+{
+    return layout_ == Layout::OneLine ? document_.size() : lines_.contentEnd(start);
+}
+
+double ScreenLines::xOf(Offset start, Offset offset) const
+{
+    return layout_ == Layout::OneLine ? line_.xOf(offset) : lines_.xOf(start, offset);
+}
+
+Offset ScreenLines::offsetAt(Offset start, double x) const
+{
+    return layout_ == Layout::OneLine ? line_.offsetAt(x) : lines_.offsetAt(start, x);
+}
+
+Offset ScreenLines::endBefore(Offset start, double x) const
+{
+    return layout_ == Layout::OneLine ? line_.endBefore(x) : lines_.endBefore(start, x);
+}
+
+// The view ------------------------------------------------------------------
 
 void ScreenLines::rewrap()
 {
     ++changes_;
+    if (layout_ == Layout::OneLine) {
+        line_.setWidth(textWidth());
+        return;
+    }
     lines_.reset(widths_, textWidth());
     top_ = lines_.startOf(top_);
     clampTop();
@@ -26,6 +73,7 @@ void ScreenLines::setFont(const memo::CharWidths& widths, int lineHeight)
 {
     widths_ = widths;
     lineHeight_ = std::max(1, lineHeight);
+    line_.setFont(widths_);
     rewrap();
 }
 
@@ -37,15 +85,27 @@ void ScreenLines::resized()
 void ScreenLines::restart()
 {
     ++changes_;
-    lines_.reset(widths_, textWidth());
     top_ = 0;
+    if (layout_ == Layout::OneLine)
+        line_.restart();
+    else
+        lines_.reset(widths_, textWidth());
 }
 
 void ScreenLines::changed(const memo::Change& change)
 {
     ++changes_;
+    if (layout_ == Layout::OneLine) {
+        line_.changed(change);
+        return;
+    }
     lines_.changed(change);
     top_ = lines_.startOf(memo::moved(top_, change));
+}
+
+int ScreenLines::rowsTop() const
+{
+    return layout_ == Layout::OneLine ? std::max(0, (viewport_.height() - lineHeight_) / 2) : kMargin;
 }
 
 double ScreenLines::textWidth() const
@@ -55,19 +115,19 @@ double ScreenLines::textWidth() const
 
 int ScreenLines::fullLines() const
 {
-    return std::max(1, (viewport_.height() - kMargin) / lineHeight_);
+    return std::max(1, (viewport_.height() - rowsTop()) / lineHeight_);
 }
 
 Offset ScreenLines::lineAfter(Offset start, long lines) const
 {
     for (; lines > 0; --lines) {
-        const Offset next = lines_.next(start);
-        if (next == kNoOffset)
+        const Offset after = next(start);
+        if (after == kNoOffset)
             break;
-        start = next;
+        start = after;
     }
     for (; lines < 0 && start > 0; ++lines)
-        start = lines_.previous(start);
+        start = previous(start);
     return start;
 }
 
@@ -83,13 +143,21 @@ void ScreenLines::clampTop()
     Offset line = top_;
     int shown = 1;
     for (; shown < full; ++shown) {
-        const Offset next = lines_.next(line);
-        if (next == kNoOffset)
+        const Offset after = next(line);
+        if (after == kNoOffset)
             break;
-        line = next;
+        line = after;
     }
     if (shown < full)
         top_ = lineAfter(top_, shown - full);
+}
+
+void ScreenLines::showCaret(Offset start, Offset offset)
+{
+    if (layout_ == Layout::OneLine)
+        line_.show(offset);
+    else
+        show(start);
 }
 
 void ScreenLines::show(Offset start)
@@ -109,10 +177,10 @@ std::optional<int> ScreenLines::lineTop(Offset start, int screens) const
 {
     const int reach = screens * viewport_.height();
     Offset line = top_;
-    int y = kMargin;
+    int y = rowsTop();
     if (start < top_) {
-        while (line > 0 && y - lineHeight_ >= kMargin - reach) {
-            line = lines_.previous(line);
+        while (line > 0 && y - lineHeight_ >= rowsTop() - reach) {
+            line = previous(line);
             y -= lineHeight_;
             if (line <= start)
                 return line == start ? std::optional<int>(y) : std::nullopt;
@@ -122,7 +190,7 @@ std::optional<int> ScreenLines::lineTop(Offset start, int screens) const
     for (; y < viewport_.height() + reach; y += lineHeight_) {
         if (line == start)
             return y;
-        line = lines_.next(line);
+        line = next(line);
         if (line == kNoOffset || line > start)
             break;
     }
@@ -131,7 +199,7 @@ std::optional<int> ScreenLines::lineTop(Offset start, int screens) const
 
 Offset ScreenLines::lineAt(int y) const
 {
-    const int below = y < 0 ? y - kMargin : std::max(0, y - kMargin);
+    const int below = y < 0 ? y - rowsTop() : std::max(0, y - rowsTop());
     const long row = below >= 0 ? below / lineHeight_ : (below - lineHeight_ + 1) / lineHeight_;
     return lineAfter(top_, row);
 }
@@ -140,10 +208,10 @@ Offset ScreenLines::lineOnScreenAt(int y) const
 {
     if (y < 0 || y >= viewport_.height())
         return kNoOffset;
-    const int row = std::max(0, y - kMargin) / lineHeight_;
+    const int row = std::max(0, y - rowsTop()) / lineHeight_;
     Offset start = top_;
     for (int i = 0; i < row; ++i) {
-        start = lines_.next(start);
+        start = next(start);
         if (start == kNoOffset)
             return kNoOffset;
     }
@@ -152,7 +220,7 @@ Offset ScreenLines::lineOnScreenAt(int y) const
 
 double ScreenLines::caretX(Offset start, Offset offset) const
 {
-    return viewX(std::min(lines_.xOf(start, offset), textWidth()));
+    return viewX(std::min(xOf(start, offset), textWidth()));
 }
 
 QRect ScreenLines::caretRect(Offset start, Offset offset) const
@@ -164,13 +232,19 @@ QRect ScreenLines::caretRect(Offset start, Offset offset) const
 QRect ScreenLines::characterRect(Offset offset, int screens) const
 {
     offset = std::min(offset, document_.size());
-    const Offset line = lines_.startOf(offset);
+    const Offset line = startOf(offset);
     const std::optional<int> y = lineTop(line, screens);
     if (!y)
         return {};
-    const double x = lines_.xOf(line, offset);
-    const Offset end = lines_.contentEnd(line);
-    const double right = offset < end ? lines_.xOf(line, offset + 1) : x;
+    const double x = xOf(line, offset);
+    // Sideways as above and below: no farther than `screens` views away, and
+    // within what the line measures.
+    const double width = viewport_.width();
+    const bool measured = x > -line_.reach() && x < line_.reach();
+    if (layout_ == Layout::OneLine && (!measured || x < -screens * width || x > (screens + 1) * width))
+        return {};
+    const Offset end = contentEnd(line);
+    const double right = offset < end ? xOf(line, offset + 1) : x;
     const int left = kMargin + static_cast<int>(x);
     return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_);
 }
@@ -185,21 +259,26 @@ std::pair<Offset, Offset> ScreenLines::placedShown(int screens) const
     const int reach = screens * viewport_.height();
     Offset first = top_;
     for (int y = kMargin; first > 0 && y - lineHeight_ >= kMargin - reach; y -= lineHeight_)
-        first = lines_.previous(first);
+        first = previous(first);
     Offset after = top_;
     for (int y = kMargin; y < viewport_.height() + reach && after != kNoOffset; y += lineHeight_)
-        after = lines_.next(after);
+        after = next(after);
     const Offset shownEnd = after == kNoOffset ? memo::shownLength(document_) + 1 : memo::shownOffset(document_, after);
     placed_ =
         Placed{top_, viewport_.size(), lineHeight_, screens, changes_, {memo::shownOffset(document_, first), shownEnd}};
     return placed_->shown;
 }
 
+Offset ScreenLines::drawnStart(Offset start) const
+{
+    return layout_ == Layout::OneLine ? line_.left() : start;
+}
+
 Offset ScreenLines::drawnEnd(Offset start) const
 {
     // Only what fits the width is drawn: a run of spaces at a soft break
     // stays on its line however long it is.
-    return lines_.endBefore(start, viewport_.width() - kMargin);
+    return endBefore(start, viewport_.width() - kMargin);
 }
 
 } // namespace charcount::ui

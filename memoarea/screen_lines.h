@@ -3,6 +3,7 @@
 #include "memo/document.h"
 #include "memo/offset.h"
 #include "memo/visual_lines.h"
+#include "side_scrolled_line.h"
 
 #include <QRect>
 #include <QWidget>
@@ -18,14 +19,29 @@ namespace charcount::ui {
 // caret, scrolling and assistive technology all place lines through it.
 // Coordinates are those of the viewport it is given, where the text starts
 // kMargin from each edge; the viewport's size is read as it is at each call.
+//
+// Its layout is the word wrap, or one line scrolled sideways
+// (SideScrolledLine) for a one-line area, whose line stands in the middle of
+// the viewport's height. The queries of the lines (next() to endBefore())
+// are those of memo::VisualLines, answered by the one or the other.
 class ScreenLines {
 public:
     // The room between the frame and the text, as Qt's text areas leave it.
     static constexpr int kMargin = 4;
 
-    ScreenLines(const memo::Document& document, const QWidget& viewport);
+    enum class Layout { Wrapped, OneLine };
 
-    const memo::VisualLines& lines() const { return lines_; }
+    ScreenLines(const memo::Document& document, const QWidget& viewport, Layout layout = Layout::Wrapped);
+
+    Layout layout() const { return layout_; }
+
+    memo::Offset next(memo::Offset start) const;
+    memo::Offset previous(memo::Offset start) const;
+    memo::Offset startOf(memo::Offset offset) const;
+    memo::Offset contentEnd(memo::Offset start) const;
+    double xOf(memo::Offset start, memo::Offset offset) const;
+    memo::Offset offsetAt(memo::Offset start, double x) const;
+    memo::Offset endBefore(memo::Offset start, double x) const;
 
     // A new font, or a new width of the viewport: the text is wrapped anew
     // and the top stays on the line holding it.
@@ -51,8 +67,9 @@ public:
     // line at its bottom.
     void scroll(long lines);
     // Moves the view as little as it takes to show the line starting at
-    // `start`.
+    // `start`; and to show the caret at `offset` on it.
     void show(memo::Offset start);
+    void showCaret(memo::Offset start, memo::Offset offset);
 
     // The top of the line starting at `start` when it is on screen or at
     // most `screens` screens above or below it.
@@ -83,8 +100,9 @@ public:
     // character's box, and one outside is answered from this at once. Kept
     // until the view, its size or the text changes.
     std::pair<memo::Offset, memo::Offset> placedShown(int screens) const;
-    // Where what is drawn of the line starting at `start` ends: at the
-    // viewport's right edge.
+    // Where what is drawn of the line starting at `start` begins, at the
+    // viewport's left edge, and ends, at its right edge.
+    memo::Offset drawnStart(memo::Offset start) const;
     memo::Offset drawnEnd(memo::Offset start) const;
 
     // Calls visit(start, y) for each line on screen whose row meets the
@@ -93,10 +111,10 @@ public:
     void forEachLineIn(int from, int to, Visit&& visit) const
     {
         memo::Offset start = top_;
-        for (int y = kMargin; y < viewport_.height() && y < to; y += lineHeight_) {
+        for (int y = rowsTop(); y < viewport_.height() && y < to; y += lineHeight_) {
             if (y + lineHeight_ > from)
                 visit(start, y);
-            start = lines_.next(start);
+            start = next(start);
             if (start == memo::kNoOffset)
                 break;
         }
@@ -106,12 +124,16 @@ private:
     // The view goes no further down than to show the last line at its bottom.
     void clampTop();
     void rewrap();
+    // The top of the first row.
+    int rowsTop() const;
 
     const memo::Document& document_;
     const QWidget& viewport_;
+    Layout layout_;
     memo::CharWidths widths_;
     int lineHeight_ = 1;
     memo::VisualLines lines_;
+    SideScrolledLine line_;
     memo::Offset top_ = 0;
     // Counts the rewraps and changes of the text, for placedShown().
     unsigned long changes_ = 0;

@@ -1,74 +1,42 @@
 #include "TEdit.h"
 
-#include "memoarea/qt_text.h"
+#include "TApplication.h"
 
-#include <QDropEvent>
-#include <QMimeData>
-#include <QValidator>
-
-#include <algorithm>
-#include <limits>
-
-namespace {
-
-// QLineEdit runs every change (typing, paste, drop, input method, setText,
-// a screen reader's set-text) through its validator and keeps what the
-// validator made of it.
-class OneLineCodePageValidator : public QValidator {
-    Q_OBJECT
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& pos) const override
-    {
-        keepFirstLineOfWhatEntered(input, pos);
-        if (!charcount::ui::isWithinCodePage(input)) {
-            pos = static_cast<int>(charcount::ui::withinCodePage(QStringView(input).left(pos)).size());
-            input = charcount::ui::withinCodePage(input);
-        }
-        return Acceptable;
-    }
-
-private:
-    // The field is one line: what enters keeps its text up to its first line
-    // break (CR or LF), as a paste into a one-line edit control does. The
-    // field never holds a break, so every break in `input` came with what
-    // just entered, which ends at the cursor; a text set whole leaves the
-    // cursor at its end.
-    static void keepFirstLineOfWhatEntered(QString& input, int& pos)
-    {
-        const auto found = std::find_if(input.cbegin(), input.cend(),
-                                        [](QChar c) { return c == u'\r' || c == u'\n'; });
-        if (found == input.cend())
-            return;
-        const qsizetype lineBreak = found - input.cbegin();
-        const qsizetype restAfterEntered = pos > lineBreak ? pos : input.size();
-        input.remove(lineBreak, restAfterEntered - lineBreak);
-        pos = static_cast<int>(lineBreak);
-    }
-};
-
-} // namespace
+#include <QFocusEvent>
 
 TEdit::TEdit(QWidget* parent)
-    : QLineEdit(parent)
+    : MemoArea(parent, charcount::memo::Document::kCapacity, Layout::OneLine)
 {
-    setMaxLength(std::numeric_limits<int>::max());
-    setValidator(new OneLineCodePageValidator(this));
+    // An edit past the capacity is refused as in the memo, in the default
+    // error box, after the event that asked for it.
+    connect(
+        this, &MemoArea::editRefused, this,
+        [](const QString& message) {
+            if (Application != nullptr)
+                Application->showException(message);
+        },
+        Qt::QueuedConnection);
 }
 
 charcount::Text TEdit::Text() const
 {
-    return charcount::ui::toText(text());
+    return document().text();
 }
 
-void TEdit::dropEvent(QDropEvent* event)
+QString TEdit::text() const
 {
-    const QString dropped = event->mimeData()->text();
-    QLineEdit::dropEvent(event);
-    const bool whole = !dropped.contains(u'\r') && !dropped.contains(u'\n') && charcount::ui::isWithinCodePage(dropped);
-    if (event->isAccepted() && event->source() != this && !whole)
-        event->setDropAction(Qt::CopyAction);
+    return shownText(0, document().size());
 }
 
-#include "TEdit.moc"
+void TEdit::setText(const QString& text)
+{
+    replace(0, document().size(), text);
+}
+
+void TEdit::focusInEvent(QFocusEvent* event)
+{
+    MemoArea::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        selectAll();
+}

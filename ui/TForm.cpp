@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace {
 
 // A scroll area is a filler to a screen reader, inside no window; a form that
@@ -94,7 +96,10 @@ void TForm::fitClientToControls()
     QRect covered;
     for (const QWidget* control : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         covered |= control->geometry();
-    widget()->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
+    // A control can be as wide as a widget can be: the client area then
+    // covers as much of it as a widget can.
+    widget()->setMinimumSize(std::min(covered.right() + 1, QWIDGETSIZE_MAX),
+                             std::min(covered.bottom() + 1, QWIDGETSIZE_MAX));
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)

@@ -198,6 +198,34 @@ private slots:
         }
         QCOMPARE(area_->shownText(0, 8), QStringLiteral("ab\n\ncd"));
     }
+
+    // A long text enters in pieces of 2^20 characters: what stands across
+    // a piece's end enters as it would whole, and the entry is one step.
+    void aLongEntryIsTheSameInPiecesAndOneStep_data()
+    {
+        QTest::addColumn<QString>("across");
+        QTest::addColumn<QByteArray>("entered");
+        QTest::newRow("CR LF") << QStringLiteral("\r\n") << QByteArray("\r\n");
+        QTest::newRow("lone CR") << QStringLiteral("\rq") << QByteArray("\r\nq");
+        QTest::newRow("surrogate pair") << QStringLiteral("\U0001F600") << QByteArray("?");
+        QTest::newRow("Cyrillic") << QStringLiteral("\u0430\u0431") << QByteArray("\xE0\xE1");
+    }
+    void aLongEntryIsTheSameInPiecesAndOneStep()
+    {
+        QFETCH(QString, across);
+        QFETCH(QByteArray, entered);
+        constexpr qsizetype kPiece = qsizetype{1} << 20;
+        area_->load(asText("<>"));
+        area_->setCaret(1);
+        // Three pieces, the second ending inside `across`, then a zero.
+        const QString text = QString(2 * kPiece - 1, u'w') + across + QString(kPiece, u'v') + QChar(u'\0') + u'z';
+        area_->insert(text);
+        const QByteArray expected = "<" + QByteArray(2 * kPiece - 1, 'w') + entered + QByteArray(kPiece, 'v') + ">";
+        QVERIFY(bytes(*area_) == expected);
+        QCOMPARE(area_->caret(), static_cast<MemoArea::Offset>(expected.size() - 1));
+        area_->undo();
+        QCOMPARE(bytes(*area_), QByteArray("<>"));
+    }
 };
 
 CHARCOUNT_UI_TEST_MAIN(MemoAreaTest)

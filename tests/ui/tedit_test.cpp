@@ -4,14 +4,18 @@
 
 #include "memoarea/qt_text.h"
 #include "ui/TEdit.h"
+#include "ui/TMemo.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
-#include <QValidator>
+
+using Offset = MemoArea::Offset;
 
 class TEditTest : public QObject {
     Q_OBJECT
@@ -21,15 +25,6 @@ private slots:
         TEdit edit;
         typeText(&edit, QString::fromUtf8("\xD0\xB0 a&\xC2\xA0\xD0\x81"));
         QCOMPARE(asBytes(edit.Text()), QByteArray("\xE0 a&\xA0\xA8"));
-    }
-
-    // Qt's casts, style sheets and inspectors know the validator by its own
-    // class, not as a plain QValidator.
-    void theFieldsValidatorIsKnownToQtByItsOwnClass()
-    {
-        const TEdit edit;
-        QVERIFY(edit.validator() != nullptr);
-        QCOMPARE(QByteArray(edit.validator()->metaObject()->className()), QByteArray("OneLineCodePageValidator"));
     }
 
     void charactersWithoutACodeBecomeQuestionMarksHoweverTheyEnter_data()
@@ -54,7 +49,7 @@ private slots:
         // What is shown is what is counted.
         QCOMPARE(edit.text(), QStringLiteral("a??b"));
         QCOMPARE(asBytes(edit.Text()), QByteArray("a??b"));
-        QCOMPARE(edit.cursorPosition(), 4);
+        QCOMPARE(edit.caret(), Offset{4});
     }
 
     // A line copied from another program often ends in CR LF; kept, it made
@@ -76,6 +71,12 @@ private slots:
             QTest::newRow(name + ", LF, a second line") << w.way << QStringLiteral("\u0430\nb") << QStringLiteral("x\u0430y") << 2;
             QTest::newRow(name + ", lone CR") << w.way << QStringLiteral("\u0430\rb\r\nc") << QStringLiteral("x\u0430y") << 2;
             QTest::newRow(name + ", one line") << w.way << QStringLiteral("\u0430b") << QStringLiteral("x\u0430by") << 3;
+            // The code page has no line or paragraph separator: each is the
+            // line break it stands for, as in Memo1, and not a '?'.
+            QTest::newRow(name + ", U+2028")
+                << w.way << QStringLiteral("\u0430\u2028b") << QStringLiteral("x\u0430y") << 2;
+            QTest::newRow(name + ", U+2029")
+                << w.way << QStringLiteral("\u0430\u2029b") << QStringLiteral("x\u0430y") << 2;
         }
         // These set the whole text.
         QTest::newRow("set by a screen reader") << 4 << QStringLiteral("\u0430\r\nb") << QStringLiteral("\u0430") << 1;
@@ -89,7 +90,7 @@ private slots:
         QFETCH(int, cursor);
         TEdit edit;
         edit.setText(QStringLiteral("xy"));
-        edit.setCursorPosition(1);
+        edit.setCaret(1);
         // A line break starts no typed character of its own: a key event
         // carries it inside the text only as an input method or a tool
         // sending the whole string does.
@@ -104,13 +105,14 @@ private slots:
         case 3: {
             QMimeData data;
             data.setText(entered);
-            const QPoint at = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            // Dropped where the text is drawn, the viewport.
+            const QPoint at = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center() - edit.viewport()->pos();
             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&edit, &enter);
+            QApplication::sendEvent(edit.viewport(), &enter);
             QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&edit, &move);
+            QApplication::sendEvent(edit.viewport(), &move);
             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&edit, &drop);
+            QApplication::sendEvent(edit.viewport(), &drop);
             break;
         }
         case 4: QAccessible::queryAccessibleInterface(&edit)->setText(QAccessible::Value, entered); break;
@@ -118,17 +120,83 @@ private slots:
         }
         QCOMPARE(edit.text(), text);
         QCOMPARE(asBytes(edit.Text()), charcount::ui::toText(text).c_str());
-        QCOMPARE(edit.cursorPosition(), cursor);
+        QCOMPARE(edit.caret(), Offset(cursor));
+    }
+
+    // Edit1 drew control characters as nothing and 0x98 as a box, where
+    // Memo1 draws its marks.
+    void controlCharactersShowTheMarksTheMemoShows_data()
+    {
+        QTest::addColumn<QByteArray>("character");
+        QTest::newRow("0x01") << QByteArray("\x01");
+        QTest::newRow("0x1B") << QByteArray("\x1B");
+        QTest::newRow("0x1F") << QByteArray("\x1F");
+        QTest::newRow("0x7F") << QByteArray("\x7F");
+        QTest::newRow("0x98") << QByteArray("\x98");
+    }
+    void controlCharactersShowTheMarksTheMemoShows()
+    {
+        QFETCH(QByteArray, character);
+        const QByteArray line = "a" + character + "b";
+        TMemo memo;
+        memo.load(asText(line));
+        TEdit edit;
+        edit.setText(charcount::ui::toQString(std::string_view(line.constData(), line.size())));
+        QCOMPARE(asBytes(edit.Text()), line);
+        auto cell = [](MemoArea& area) {
+            area.resize(200, 40);
+            area.show();
+            if (!QTest::qWaitForWindowExposed(&area))
+                return QImage();
+            area.setCaret(0);
+            return area.grab(area.characterRect(1)).toImage();
+        };
+        const QImage shown = cell(edit);
+        QCOMPARE(shown, cell(memo));
+        // Something is drawn there.
+        const QRgb background = edit.palette().color(QPalette::Base).rgb();
+        bool drawn = false;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                drawn = drawn || shown.pixel(x, y) != background;
+        QVERIFY(drawn);
+    }
+
+    // Shift+F10 is the keyboard's context-menu key, as the Menu key is.
+    void shiftF10OpensTheContextMenu_data()
+    {
+        QTest::addColumn<bool>("inMemo");
+        QTest::newRow("Memo1") << true;
+        QTest::newRow("Edit1") << false;
+    }
+    void shiftF10OpensTheContextMenu()
+    {
+        QFETCH(bool, inMemo);
+        TMemo memo;
+        TEdit edit;
+        MemoArea& area = inMemo ? static_cast<MemoArea&>(memo) : edit;
+        area.resize(200, 40);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTest::keyClick(&area, Qt::Key_F10);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+        QTest::keyClick(&area, Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QVERIFY(!menu->actions().isEmpty());
+        // At the caret.
+        QVERIFY(menu->geometry().contains(area.mapToGlobal(area.caretRect().bottomLeft()) + QPoint(1, 1)));
+        menu->close();
     }
 
     void theCursorStaysAfterTheReplacedCharacter()
     {
         TEdit edit;
         typeText(&edit, QStringLiteral("ab"));
-        edit.setCursorPosition(1);
+        edit.setCaret(1);
         typeText(&edit, QStringLiteral("\U0001F600"));
         QCOMPARE(edit.text(), QStringLiteral("a?b"));
-        QCOMPARE(edit.cursorPosition(), 2);
+        QCOMPARE(edit.caret(), Offset{2});
     }
 
     void hasNoLengthLimitOfItsOwn()
@@ -166,9 +234,9 @@ private slots:
         // Shift asks for a move where both are offered.
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
         QDragEnterEvent enter(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(&edit, &enter);
+        QApplication::sendEvent(edit.viewport(), &enter);
         QDropEvent drop(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(&edit, &drop);
+        QApplication::sendEvent(edit.viewport(), &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(edit.text(), shown);
         QCOMPARE(int(drop.dropAction()), answer);

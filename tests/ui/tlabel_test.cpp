@@ -1,11 +1,15 @@
+#include "caption_size.h"
 #include "test_main.h"
 
+#include "memoarea/memo_glyphs.h"
 #include "ui/TLabel.h"
 
 #include <QAccessible>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -39,13 +43,8 @@ private slots:
     void anEmptyLabelIsAsHighAsALineAndAsWideAsASpace()
     {
         TLabel label;
-        const QFontMetrics metrics(label.font());
-        QCOMPARE(label.sizeHint(), metrics.size(Qt::TextSingleLine, QStringLiteral(" ")));
-#ifndef Q_OS_WIN
-        // On Windows a line as Qt lays it out can be a pixel lower than the
-        // font's height (12 and 13 for the default font offscreen).
-        QCOMPARE(label.sizeHint().height(), metrics.height());
-#endif
+        QCOMPARE(label.sizeHint(), captionSize(label.font(), QStringLiteral(" ")));
+        QCOMPARE(label.sizeHint().height(), QFontMetrics(label.font()).height());
     }
 
     void captionMarkersAreTakenOut_data()
@@ -82,8 +81,7 @@ private slots:
         TLabel label;
         label.move(16, 368);
         label.SetCaption(text(caption.constData()));
-        const QFontMetrics metrics(label.font());
-        QCOMPARE(label.geometry(), QRect(QPoint(16, 368), metrics.size(Qt::TextSingleLine, shown)));
+        QCOMPARE(label.geometry(), QRect(QPoint(16, 368), captionSize(label.font(), shown)));
         // A screen reader reads what is shown.
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
         QVERIFY(accessible != nullptr);
@@ -174,15 +172,63 @@ private slots:
         QFETCH(QString, shown);
         TLabel label;
         label.SetCaption(text(caption.constData()));
-        QCOMPARE(label.size(), QFontMetrics(label.font()).size(Qt::TextSingleLine, shown));
+        QCOMPARE(label.size(), captionSize(label.font(), shown));
         QCOMPARE(drawn(label), drawnPlain(label, shown));
+    }
+
+    // Label1 drew control characters as nothing and 0x98 as a box, where
+    // Memo1 draws its marks.
+    void controlCharactersShowTheTextAreasMarks_data()
+    {
+        QTest::addColumn<QByteArray>("character");
+        QTest::newRow("0x01") << QByteArray("\x01");
+        QTest::newRow("0x1B") << QByteArray("\x1B");
+        QTest::newRow("0x1F") << QByteArray("\x1F");
+        QTest::newRow("0x7F") << QByteArray("\x7F");
+        QTest::newRow("0x98") << QByteArray("\x98");
+    }
+    void controlCharactersShowTheTextAreasMarks()
+    {
+        QFETCH(QByteArray, character);
+        TLabel label;
+        label.SetCaption(text(character.constData()));
+        const auto code = static_cast<unsigned char>(character[0]);
+        const QFont font = charcount::ui::drawingFont(label.font());
+        QImage expected(label.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(label.palette().color(QPalette::Window));
+        QPainter painter(&expected);
+        painter.setFont(font);
+        painter.setPen(label.palette().color(QPalette::WindowText));
+        if (charcount::ui::ownMarksOf(font)[code])
+            charcount::ui::drawControlMark(painter, font, 0, 0, label.height(), code);
+        else
+            painter.drawText(QPointF(0, QFontMetricsF(font).ascent()), QString(charcount::ui::glyphOf(code)));
+        painter.end();
+        QCOMPARE(label.width(), static_cast<int>(std::ceil(charcount::ui::charWidthsOf(font, 0).advance[code])));
+        QCOMPARE(drawn(label), expected);
+        QVERIFY(drawn(label) != drawnPlain(label, QString()));
+    }
+
+    // The caption is held and measured as bytes: a 20 MB one makes the
+    // label as wide as a widget can be, at once.
+    void aLongCaptionMakesTheLabelAsWideAsAWidgetCanBe()
+    {
+        TLabel label;
+        label.SetCaption(charcount::Text(20 * 1024 * 1024, 'x'));
+        QCOMPARE(label.width(), QWIDGETSIZE_MAX);
+        QCOMPARE(label.height(), QFontMetrics(label.font()).height());
+        QCOMPARE(label.Caption().size(), std::size_t{20 * 1024 * 1024});
+        // Its start is drawn as that of a short caption.
+        TLabel shortLabel;
+        shortLabel.SetCaption(charcount::Text(100, 'x'));
+        const QRect start(0, 0, shortLabel.width() / 2, shortLabel.height());
+        QCOMPARE(label.grab(start).toImage(), shortLabel.grab(start).toImage());
     }
 
     void theLabelTakesNoFocus()
     {
         TLabel label;
         QCOMPARE(label.focusPolicy(), Qt::NoFocus);
-        QVERIFY(label.buddy() == nullptr);
     }
 };
 

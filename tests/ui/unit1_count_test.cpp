@@ -1,3 +1,4 @@
+#include "caption_size.h"
 #include "form1_fixture.h"
 #include "modal_closer.h"
 #include "temp_files.h"
@@ -10,6 +11,7 @@
 #include "ui/TMemo.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,8 +72,8 @@ private slots:
         typeText(form_->Memo1, QStringLiteral("aaa"));
         typeText(form_->Edit1, QStringLiteral("a"));
         form_->Button2->click();
-        const QFontMetrics metrics(form_->font());
-        QCOMPARE(form_->Label1->size(), metrics.size(Qt::TextSingleLine, form_->Label1->text()));
+        QCOMPARE(form_->Label1->size(),
+                 captionSize(form_->font(), TLabel::withoutAccessKeyMarkers(form_->Label1->text())));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form_->Label1);
         QCOMPARE(accessible->text(QAccessible::Name), form_->Label1->text());
     }
@@ -146,6 +148,50 @@ private slots:
         QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())),
                  resultLine(static_cast<int>(size / line.size() * 98), "x"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // A 20 MB word pasted from Memo1 into Edit1 froze the window for
+    // seconds and took 1.9 GB, and so did a key there and the count: Edit1
+    // holds the line as Memo1's bytes, and Label1 its result line as bytes.
+    void aLongLineInEdit1AndInTheResultLineTakesLittleMoreThanItsCopies_data()
+    {
+        QTest::addColumn<bool>("fromMemo1");
+        QTest::newRow("copied in Memo1") << true;
+        QTest::newRow("copied in another program") << false;
+    }
+    void aLongLineInEdit1AndInTheResultLineTakesLittleMoreThanItsCopies()
+    {
+        QFETCH(bool, fromMemo1);
+        TempFiles files;
+        constexpr qsizetype kLine = 20 * 1024 * 1024;
+        const QByteArray word(kLine, 'w');
+        form_->Memo1->Lines().LoadFromFile(files.write(QStringLiteral("word.txt"), word));
+        form_->Memo1->setFocus();
+        QTest::keyClick(form_->Memo1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form_->Memo1, Qt::Key_C, Qt::ControlModifier);
+        // Another program's text is a string, held by the clipboard.
+        if (!fromMemo1)
+            QApplication::clipboard()->setText(QString(kLine, u'w'));
+        form_->Edit1->setFocus();
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+        const ModalCloser closer;
+        if (!kAddressSanitizer) {
+            // Room for the count's copies: Edit1's text, the result line and
+            // the caption.
+            rlimit tight = saved;
+            tight.rlim_cur = static_cast<rlim_t>(currentAddressSpace() + 5 * kLine);
+            QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        }
+        QTest::keyClick(form_->Edit1, Qt::Key_V, Qt::ControlModifier);
+        typeText(form_->Edit1, QStringLiteral("x"));
+        form_->Button2->click();
+        form_->repaint();
+        QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+        QVERIFY(closer.boxes.empty());
+        QVERIFY(asBytes(form_->Edit1->Text()) == word + "x");
+        QVERIFY(asBytes(form_->Label1->Caption()) == resultLine(0, word + "x"));
+        QCOMPARE(form_->Label1->width(), QWIDGETSIZE_MAX);
     }
 #endif
 };
