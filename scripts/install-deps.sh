@@ -17,7 +17,7 @@ packages=(
 if [ "${1:-}" = windows ]; then
     # The posix thread model: GoogleTest needs std::mutex, which the win32
     # model lacks. GoogleTest is built from its sources for Windows.
-    packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xclip zip wixl)
+    packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xclip zip wixl msitools)
 fi
 
 missing=()

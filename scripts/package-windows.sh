@@ -4,7 +4,9 @@
 # stripped, with the program's licence, the licence texts that travel with a
 # program linked statically with Qt (Qt's own, and every attribution of the
 # modules it links, from Qt's source package: scripts/qt-notices.sh), checked
-# in the zip, and a note on running it and on building it against another Qt.
+# in the zip, and a note on running it and on building it against another Qt;
+# and build/charcount-<version>-windows-x86_64.msi, an installer of the same
+# files for the user alone, installed, started and uninstalled under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,4 +51,28 @@ zip=build/$name.zip
 rm -f "$zip"
 (cd "$build/package" && zip -qr -X "../../$name.zip" "$name")
 python3 scripts/qt-attributions.py "$notices" "$zip" "$name/$attributions"
+
+# The installer, of the same files (app/windows/charcount.wxs, with a
+# fragment for the notices' folders). wixl writes the database in no code
+# page and leaves out of its tables every text outside ASCII: the database is
+# set to Windows-1251 afterwards and the Russian texts written into it again.
+msi=build/$name.msi
+title='Подсчёт символов'
+newer='Уже установлена более новая версия программы «Подсчёт символов».'
+(cd "$stage" && find licences -type f | LC_ALL=C sort |
+    wixl-heat --prefix '' --directory-ref INSTALLDIR --var var.Source --component-group Notices) \
+    >"$build/package/notices.wxs"
+# GLib reads the definitions in the charset that CHARSET names.
+CHARSET=UTF-8 wixl -a x64 -D Name="$title" -D Newer="$newer" -D Version="$version" -D Source="$stage" \
+    -D Icon=ui/icons/charcount.ico -o "$msi" app/windows/charcount.wxs "$build/package/notices.wxs"
+printf '\r\n\r\n1251\t_ForceCodepage\r\n' >"$build/package/_ForceCodepage.idt"
+(cd "$build/package" && msibuild "$OLDPWD/$msi" -i _ForceCodepage.idt)
+msibuild "$msi" -q "UPDATE \`Property\` SET \`Value\` = '$title' WHERE \`Property\` = 'ProductName'" \
+    -q "UPDATE \`Shortcut\` SET \`Name\` = '$title' WHERE \`Shortcut\` = 'StartMenuShortcut'" \
+    -q "UPDATE \`LaunchCondition\` SET \`Description\` = '$newer'"
+# Installed, started from its shortcut and uninstalled under Wine.
+LC_ALL=C.UTF-8 xvfb-run -a -s '-screen 0 1280x1024x24' sh tests/ui/with_window_manager.sh \
+    sh tests/app/installs_under_wine.sh "$msi" "$version"
+
 echo "$zip: $(du -k "$zip" | cut -f1) KiB, charcount.exe $(du -k "$stage/charcount.exe" | cut -f1) KiB"
+echo "$msi: $(du -k "$msi" | cut -f1) KiB"
