@@ -43,20 +43,8 @@ work=$(mktemp -d "$cache/.qt-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 started=$(date +%s)
 
-# The source package, through apt with a source list and index of this
-# script's own (the system's lists and apt settings are left as they are).
-# apt checks the downloaded files against the sizes and SHA-256 sums in the
-# signed Sources index, and dpkg-source checks them again against the .dsc.
-mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/apt/parts" "$work/src"
-cat >"$work/apt/sources.list" <<'EOF'
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
-EOF
-apt=(apt-get -q -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts="$work/apt/parts"
-     -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt" -o APT::Sandbox::User=root)
-"${apt[@]}" update >&2
-(cd "$work/src" && "${apt[@]}" source "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)" >&2)
-source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "qt6-base-$version*")
-[ -n "$source_dir" ] || { echo "qt6-base $version: no source folder" >&2; exit 1; }
+# The source package of the host's Qt, checked by apt and dpkg-source.
+source_dir=$(bash scripts/fetch-qt-source.sh "$work")
 
 # Configured for the final prefix (relocatable, so the files may move) and
 # installed into the temporary one.
@@ -66,25 +54,6 @@ mkdir -p "$work/build"
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >&2
 cmake --build "$work/build" --parallel "${CHARCOUNT_QT_JOBS:-$(nproc)}" >&2
 cmake --install "$work/build" --prefix "$staging" >/dev/null
-# The licence texts a download of a program linked with this Qt carries, from
-# the same source: Qt's own, Debian's copyright file, and for each third-party
-# library its attribution and the licence files that names.
-licences=$staging/share/charcount-licences
-mkdir -p "$licences"
-cp -r "$source_dir/LICENSES" "$source_dir/debian/copyright" "$licences/"
-(
-    cd "$source_dir/src/3rdparty"
-    for attribution in */qt_attribution.json; do
-        library=$(dirname "$attribution")
-        cp --parents "$attribution" "$licences/"
-        sed -n 's/.*"LicenseFile": *"\(.*\)".*/\1/p' "$attribution" | while read -r file; do
-            cp --parents "$library/$file" "$licences/"
-        done
-    done
-    # FreeType's licence file points to its licence's own text.
-    cp --parents freetype/docs/FTL.TXT "$licences/"
-)
-
 mv -T "$staging" "$prefix"
 echo "Qt $version for Windows built in $(( $(date +%s) - started )) s: $prefix" >&2
 echo "$prefix"

@@ -12,12 +12,12 @@ packages=(
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils openbox at-spi2-core dbus-daemon dbus-bin
     xdotool xclip imagemagick
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file lintian reuse
 )
 if [ "${1:-}" = windows ]; then
     # The posix thread model: GoogleTest needs std::mutex, which the win32
     # model lacks. GoogleTest is built from its sources for Windows.
-    packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xclip zip)
+    packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xclip zip wixl msitools)
 fi
 
 missing=()

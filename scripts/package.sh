@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program in Release and makes its Debian package with CPack,
-# then checks what the package holds: the desktop entry and the metainfo pass
-# their validators, the metainfo names that entry, and the icon is there in
-# every size. Prints the package's
-# path, its dependencies and its installed size.
+# then checks what the package holds: lintian finds no error and no warning,
+# the desktop entry and the metainfo pass their validators, the metainfo
+# names that entry, and the icon is there in every size. Prints the
+# package's path, its dependencies and its installed size.
 #
 #   bash scripts/package.sh
 #   sudo apt-get install ./build/package/charcount_<version>_amd64.deb
@@ -20,6 +20,9 @@ out=build/package
 rm -rf "$out"
 cpack --config "$build/CPackConfig.cmake" -B "$out"
 deb=$(echo "$out"/charcount_*.deb)
+
+# Debian's own checks of a package, every tag shown with its explanation.
+lintian --info --display-level '>=pedantic' --fail-on error,warning "$deb"
 
 tree="$out/contents"
 dpkg-deb -x "$deb" "$tree"

@@ -41,10 +41,17 @@ wineserver -p
 wine wineboot --init </dev/null >/dev/null 2>&1
 ctest --preset windows -j "$(nproc)"
 
-# windres built the resources into the program; they hold the icon and the
-# version.
-compiled=$(find "$build/app/resources" -name 'charcount.rc.*' ! -name '*.d')
-resources=$(x86_64-w64-mingw32-windres -J coff -O rc -i "$compiled")
+# The program's resources, read back from charcount.exe: the icon, the
+# version and the manifest (no elevation, Windows 10 and 11, per-monitor DPI,
+# long paths, Common Controls 6), every one of them Russian.
+resources=$(x86_64-w64-mingw32-windres -O rc -i "$build/charcount.exe")
 grep -q '^"MAINICON" 14 ' <<<"$resources"
 grep -q '^ FILEVERSION ' <<<"$resources"
-echo "The Windows resources hold MAINICON and the version information."
+grep -q '^1 24 ' <<<"$resources"
+for declared in 'level=""asInvoker""' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' '>PerMonitorV2<' \
+    '<longPathAware [^>]*>true<' 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""'; do
+    grep -q "$declared" <<<"$resources" || { echo "the manifest lacks $declared" >&2; exit 1; }
+done
+[ "$(grep '^LANGUAGE ' <<<"$resources" | sort -u)" = "LANGUAGE 25, 1" ] ||
+    { echo "not every resource is Russian" >&2; exit 1; }
+echo "charcount.exe holds MAINICON, the version information and the manifest, all in Russian."

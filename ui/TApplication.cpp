@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -61,6 +62,19 @@ void TApplication::Initialize()
 #endif
     if (qtTranslations_.load(QStringLiteral("qtbase_ru"), catalogues))
         QCoreApplication::installTranslator(&qtTranslations_);
+
+#ifdef Q_OS_WIN
+    // The form's font, "MS Sans Serif", is a bitmap font on Windows, and the
+    // boxes' font under Wine, "MS Shell Dlg", is a name Qt does not know:
+    // both are drawn by the sans-serif fonts that Windows itself answers them
+    // with, "Microsoft Sans Serif" (drawn to the form's metrics), Wine's
+    // Tahoma, or the sans-serif that a Debian host gives Wine; otherwise Qt
+    // falls back to the first family it has, a serif under Wine.
+    const QStringList sansSerif = {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
+                                   QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sansSerif);
+    QFont::insertSubstitutions(QStringLiteral("MS Shell Dlg"), sansSerif);
+#endif
 }
 
 void TApplication::Run()

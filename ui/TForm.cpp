@@ -62,6 +62,10 @@ void TForm::loaded()
     const int designTextHeight = intProperty(*this, "TextHeight");
 
     QFont font(property("FontName").toString());
+    // Qt draws a bitmap-only family (as "MS Sans Serif" is on Windows) at
+    // the nearest of its few sizes, taller than the stored text height: such a
+    // family is answered by its substitutes (TApplication::Initialize).
+    font.setStyleStrategy(QFont::ForceOutline);
     font.setPixelSize(mulDiv(-intProperty(*this, "FontHeight"), logicalDpiY(), pixelsPerInch));
     setFont(font);
 

@@ -67,6 +67,9 @@ done
 [ $((top + height)) = $((115 + $(scaled 475 "$text_height"))) ] ||
     fail "the window's outer height is not the stored one"
 echo "the stored place and size, at a text height of $text_height pixels"
+# The form's sans-serif, drawn at 96 DPI as the stored text height: a font
+# that Qt falls back to instead (a serif under Wine) scales the whole window.
+[ "$text_height" = 13 ] || fail "the form's text height is not the stored 13 pixels"
 # A point of the stored layout, in the window's client area.
 at() { echo "$(scaled "$1" "$text_height") $(scaled "$2" "$text_height")"; }
 

@@ -10,7 +10,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFontInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
@@ -87,6 +89,23 @@ private slots:
     {
         QCOMPARE(form_->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(form_->font().pixelSize(), (11 * form_->logicalDpiY() + 48) / 96);
+    }
+
+    // Windows has "MS Sans Serif" only as a bitmap font, and Wine has no font
+    // of the name its boxes ask for: both are drawn by a sans-serif that
+    // Windows or Wine has, the form's at the stored text height.
+    void onWindowsTheFormAndItsBoxesAreSansSerifTheFormAtTheStoredTextHeight()
+    {
+        if (QGuiApplication::platformName() != u"windows")
+            QSKIP("needs the windows platform and the system's fonts (under Wine, on a display)");
+        const QStringList sansSerif = {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
+                                       QStringLiteral("DejaVu Sans")};
+        const QString formFamily = QFontInfo(form_->font()).family();
+        QVERIFY2(sansSerif.contains(formFamily), qPrintable(formFamily));
+        QCOMPARE(TForm::textHeightOf(form_->font()), 13);
+        // Windows 10 and 11 give their boxes Segoe UI.
+        const QString boxFamily = QFontInfo(QMessageBox().font()).family();
+        QVERIFY2(sansSerif.contains(boxFamily) || boxFamily == u"Segoe UI", qPrintable(boxFamily));
     }
 
     void fieldsAreTheComponentsCreatedInTheStoredOrder()
