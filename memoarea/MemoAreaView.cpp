@@ -144,11 +144,12 @@ Offset MemoArea::pointOffset(QPoint point) const
 Offset MemoArea::characterAt(QPoint point) const
 {
     const Offset line = screen_.lineAt(point.y());
-    const double x = ScreenLines::textX(point.x());
+    // The point stands for its pixel column, and a character's box starts at
+    // the column its left edge falls in: the column's character is the last
+    // one that starts before the column's right edge.
+    const double x = ScreenLines::textX(point.x()) + 1;
     const Offset offset = screen_.lines().offsetAt(line, x);
-    // The nearest place is after the character when the point is on its
-    // right half.
-    return offset > line && x < screen_.lines().xOf(line, offset) ? offset - 1 : settled(offset);
+    return offset > line && x <= screen_.lines().xOf(line, offset) ? offset - 1 : settled(offset);
 }
 
 Offset MemoArea::lineEndForCaret(Offset start) const
