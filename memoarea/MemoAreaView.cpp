@@ -122,10 +122,11 @@ MemoArea::Place MemoArea::placeOnLine(Offset start, double x) const
     const Offset offset = lines.offsetAt(start, x);
     // offsetAt() stops before the last character of a line that ends at a
     // soft break; past that character's middle the caret goes after it, at
-    // the line's end. Spaces at a break stay after the caret, as End
-    // leaves them.
+    // the line's end. Spaces and Tabs at a break stay after the caret, as
+    // End leaves them.
     const Offset next = lines.next(start);
-    if (next == kNoOffset || offset + 1 != next || lines.contentEnd(start) != next || document_.at(offset) == ' ')
+    if (next == kNoOffset || offset + 1 != next || lines.contentEnd(start) != next
+        || charcount::memo::classOf(document_.at(offset)) == charcount::memo::CharClass::Space)
         return {settled(offset)};
     const double middle = (lines.xOf(start, offset) + lines.xOf(start, next)) / 2;
     return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
