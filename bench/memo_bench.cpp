@@ -5,6 +5,7 @@
 // and the repair of the wrap, and large edits with their undo, on large texts
 // against the same on a 1 KB text; and the first wrap of a 100 MB line of
 // words.
+#include "case_filter.h"
 #include "rounds.h"
 #include "text_files.h"
 
@@ -13,8 +14,12 @@
 #include "memo/document.h"
 #include "memo/visual_lines.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -29,7 +34,12 @@ namespace {
 // Named by the process, so that runs at the same time keep to their own files.
 std::string fileName(const char* name)
 {
-    return "charcount-memo-bench-" + std::to_string(getpid()) + "-" + name + ".txt";
+#ifdef _WIN32
+    const int process = _getpid();
+#else
+    const int process = getpid();
+#endif
+    return "charcount-memo-bench-" + std::to_string(process) + "-" + name + ".txt";
 }
 
 using charcount::Text;
@@ -118,6 +128,11 @@ void loadCase(const char* title, const std::string& name, const std::string& con
 // end and wraps its last line (Ctrl+End); -1 where the system does not tell.
 double peakOfModelLoad(const std::filesystem::path& path)
 {
+#ifdef _WIN32
+    // No fork, and a peak working set that cannot be reset: measured on Linux.
+    (void)path;
+    return -1;
+#else
     int channel[2];
     if (::pipe(channel) != 0)
         return -1;
@@ -149,6 +164,7 @@ double peakOfModelLoad(const std::filesystem::path& path)
     ::close(channel[0]);
     ::waitpid(child, nullptr, 0);
     return peak;
+#endif
 }
 
 void memoryCase(const char* title, const std::string& name, const std::string& content)
@@ -156,7 +172,7 @@ void memoryCase(const char* title, const std::string& name, const std::string& c
     const bench::TextFile file(name, content);
     const double peak = peakOfModelLoad(file.path());
     if (peak < 0) {
-        std::printf("  %-44s not measurable here (needs /proc/self/clear_refs)\n", title);
+        std::printf("  %-44s not measurable here (needs fork and /proc/self/clear_refs)\n", title);
         return;
     }
     const double ratio = peak / static_cast<double>(content.size());
@@ -320,24 +336,39 @@ void firstWrapCase()
 
 } // namespace
 
-int main()
+// `--case NAME` runs only the cases named: load, load-gib, load-empty, count,
+// memory, memory-gib, keystroke, edit-undo (with 1 GiB), first-wrap.
+int main(int argc, char** argv)
 {
+    const bench::CaseFilter cases(argc, argv);
     std::printf("The text area's model: rotating rounds, per-round ratios to the first variant\n");
-    loadCase("Load + count, 100 MB of ordinary lines", fileName("lines"),
-             bench::ordinaryText(100 * kMB, "\r\n"), 11, 1.5);
-    loadCase("Load + count, 1 GiB of ordinary lines", fileName("gib"),
-             bench::ordinaryText(kGiB, "\r\n"), 5, 1.5);
-    loadCase("Load + count, 100 MB of empty lines", fileName("empty"), emptyLines(100 * kMB), 11, 2.0);
-    countCase();
+    if (cases.wants("load"))
+        loadCase("Load + count, 100 MB of ordinary lines", fileName("lines"), bench::ordinaryText(100 * kMB, "\r\n"),
+                 11, 1.5);
+    if (cases.wants("load-gib"))
+        loadCase("Load + count, 1 GiB of ordinary lines", fileName("gib"), bench::ordinaryText(kGiB, "\r\n"), 5, 1.5);
+    if (cases.wants("load-empty"))
+        loadCase("Load + count, 100 MB of empty lines", fileName("empty"), emptyLines(100 * kMB), 11, 2.0);
+    if (cases.wants("count"))
+        countCase();
 
-    std::printf("\nPeak memory of a load, the count, the line of the end and Ctrl+End\n");
-    memoryCase("100 MB of ordinary lines", fileName("lines"), bench::ordinaryText(100 * kMB, "\r\n"));
-    memoryCase("1 GiB of ordinary lines", fileName("gib"), bench::ordinaryText(kGiB, "\r\n"));
-    memoryCase("1 GiB of empty lines", fileName("empty"), emptyLines(kGiB));
-    memoryCase("5 MB single line", fileName("line"), bench::ordinaryText(5 * kMB, ""));
-    memoryCase("100 MB single line", fileName("line"), bench::ordinaryText(100 * kMB, ""));
+    if (cases.wants("memory") || cases.wants("memory-gib"))
+        std::printf("\nPeak memory of a load, the count, the line of the end and Ctrl+End\n");
+    if (cases.wants("memory"))
+        memoryCase("100 MB of ordinary lines", fileName("lines"), bench::ordinaryText(100 * kMB, "\r\n"));
+    if (cases.wants("memory-gib")) {
+        memoryCase("1 GiB of ordinary lines", fileName("gib"), bench::ordinaryText(kGiB, "\r\n"));
+        memoryCase("1 GiB of empty lines", fileName("empty"), emptyLines(kGiB));
+    }
+    if (cases.wants("memory")) {
+        memoryCase("5 MB single line", fileName("line"), bench::ordinaryText(5 * kMB, ""));
+        memoryCase("100 MB single line", fileName("line"), bench::ordinaryText(100 * kMB, ""));
+    }
 
-    keystrokeCase();
-    editAndUndoCase();
-    firstWrapCase();
+    if (cases.wants("keystroke"))
+        keystrokeCase();
+    if (cases.wants("edit-undo"))
+        editAndUndoCase();
+    if (cases.wants("first-wrap"))
+        firstWrapCase();
 }
