@@ -72,6 +72,10 @@ void runLoad(const char* title, const char* fileName, const std::string& content
         (void)sink;
         const double ratio = results.back().medianRatio;
         std::printf("  load / plain read: %.2fx (goal: within %.1fx) %s\n", ratio, goal, verdict(ratio <= goal));
+        // Where fresh memory is dear (4 KiB pages, as under Windows), what
+        // any loader pays to put the text somewhere new.
+        std::printf("  load / plain read into fresh memory: %.2fx (medians)\n",
+                    results.back().medianSeconds / results[1].medianSeconds);
     }
     if (memory.peakBytes < 0)
         std::printf("  peak memory: not measurable here (needs /proc/self/clear_refs)\n");
