@@ -4,15 +4,7 @@
 
 #include "core/load_text_file.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
-#include <psapi.h>
+#include "windows_child.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,21 +15,6 @@
 namespace loadbench {
 
 const char* const kPlainRead = "ReadFile";
-
-namespace {
-
-// The working set now and at its peak, in bytes; -1 where the system does not
-// tell.
-std::pair<double, double> workingSet()
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
-        return {-1, -1};
-    return {static_cast<double>(counters.WorkingSetSize), static_cast<double>(counters.PeakWorkingSetSize)};
-}
-
-} // namespace
 
 std::size_t readWhole(const std::filesystem::path& path, char* buffer, std::size_t room)
 {
@@ -60,36 +37,8 @@ std::size_t readWhole(const std::filesystem::path& path, char* buffer, std::size
 // working set at the peak.
 Memory peakMemoryOfLoad(const std::filesystem::path& path, std::size_t capacity)
 {
-    wchar_t self[MAX_PATH];
-    if (::GetModuleFileNameW(nullptr, self, MAX_PATH) == 0)
-        return {};
-    std::wstring command =
-        L"\"" + std::wstring(self) + L"\" --peak " + std::to_wstring(capacity) + L" \"" + path.wstring() + L"\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0))
-        return {};
-    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION child{};
-    const bool started =
-        ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
-    ::CloseHandle(writeEnd);
-    std::string printed;
-    if (started) {
-        char chunk[256];
-        for (DWORD got = 0; ::ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0;)
-            printed.append(chunk, got);
-        ::WaitForSingleObject(child.hProcess, INFINITE);
-        ::CloseHandle(child.hProcess);
-        ::CloseHandle(child.hThread);
-    }
-    ::CloseHandle(readEnd);
+    const std::string printed =
+        bench::outputOfSelf(L"--peak " + std::to_wstring(capacity) + L" \"" + path.wstring() + L"\"");
     Memory memory;
     if (std::sscanf(printed.c_str(), "%lf %lf", &memory.textBytes, &memory.peakBytes) != 2)
         return {};
@@ -101,13 +50,13 @@ int runAsPeakChild(int argc, char** argv)
     if (argc != 4 || std::strcmp(argv[1], "--peak") != 0)
         return -1;
     const auto capacity = static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10));
-    const double before = workingSet().first;
+    const double before = bench::workingSet().first;
     double text = 0;
     try {
         text = static_cast<double>(charcount::loadTextFile(argv[3], capacity).size());
     } catch (const charcount::LoadError&) {
     }
-    const double peak = workingSet().second;
+    const double peak = bench::workingSet().second;
     std::printf("%.0f %.0f\n", text, before >= 0 && peak >= 0 ? peak - before : -1.0);
     return 0;
 }

@@ -15,6 +15,8 @@
 #include "memo/visual_lines.h"
 
 #ifdef _WIN32
+#include "windows_child.h"
+
 #include <process.h>
 #else
 #include <sys/wait.h>
@@ -22,6 +24,8 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -123,38 +127,51 @@ void loadCase(const char* title, const std::string& name, const std::string& con
     verdict("model / core", results[1].medianRatio, goal);
 }
 
-// The growth of resident memory at its peak (VmHWM, reset just before) while
-// a child loads `path` into the model, counts, asks the line of the text's
-// end and wraps its last line (Ctrl+End); -1 where the system does not tell.
+// The growth of memory from `before` to its peak while `path` is loaded into
+// the model, counted, the line of the text's end asked and its last line
+// wrapped (Ctrl+End); -1 where the system does not tell. `reset`: whether the
+// peak was reset to `before`, as a fresh process's is.
+double growthToPeakOfModelLoad(const std::filesystem::path& path, double before, bool reset)
+{
+    double peak = -1;
+    Document document;
+    document.load(charcount::loadTextFile(path, kNoLimit));
+    VisualLines lines(document, fontLikeWidths(), kLineWidth);
+    showFirstScreen(lines);
+    volatile charcount::Count count = countStored(document);
+    (void)count;
+    volatile std::size_t line = document.lineOf(document.size());
+    (void)line;
+    lines.startOf(document.size());
+#ifdef _WIN32
+    const double high = bench::workingSet().second;
+#else
+    const double high = static_cast<double>(bench::statusKiB("VmHWM:")) * 1024;
+#endif
+    if (reset && before >= 0 && high >= 0)
+        peak = high - before;
+    return peak;
+}
+
+// That growth in a fresh process: resident memory's high-water mark (VmHWM),
+// reset just before, in a forked child; on Windows the peak working set of
+// this program started again.
 double peakOfModelLoad(const std::filesystem::path& path)
 {
 #ifdef _WIN32
-    // No fork, and a peak working set that cannot be reset: measured on Linux.
-    (void)path;
-    return -1;
+    // A working set's peak cannot be reset: a fresh process, this program
+    // again as `--peak FILE`, loads and prints it.
+    const std::string printed = bench::outputOfSelf(L"--peak \"" + path.wstring() + L"\"");
+    return printed.empty() ? -1 : std::strtod(printed.c_str(), nullptr);
 #else
     int channel[2];
     if (::pipe(channel) != 0)
         return -1;
     const pid_t child = ::fork();
     if (child == 0) {
-        double peak = -1;
-        const long before = bench::statusKiB("VmRSS:");
+        const double before = static_cast<double>(bench::statusKiB("VmRSS:")) * 1024;
         const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
-        {
-            Document document;
-            document.load(charcount::loadTextFile(path, kNoLimit));
-            VisualLines lines(document, fontLikeWidths(), kLineWidth);
-            showFirstScreen(lines);
-            volatile charcount::Count count = countStored(document);
-            (void)count;
-            volatile std::size_t line = document.lineOf(document.size());
-            (void)line;
-            lines.startOf(document.size());
-            const long high = bench::statusKiB("VmHWM:");
-            if (reset && before >= 0 && high >= 0)
-                peak = static_cast<double>(high - before) * 1024;
-        }
+        const double peak = growthToPeakOfModelLoad(path, before, reset);
         ::_exit(::write(channel[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
     }
     ::close(channel[1]);
@@ -172,7 +189,7 @@ void memoryCase(const char* title, const std::string& name, const std::string& c
     const bench::TextFile file(name, content);
     const double peak = peakOfModelLoad(file.path());
     if (peak < 0) {
-        std::printf("  %-44s not measurable here (needs fork and /proc/self/clear_refs)\n", title);
+        std::printf("  %-44s not measurable here (needs /proc/self/clear_refs)\n", title);
         return;
     }
     const double ratio = peak / static_cast<double>(content.size());
@@ -340,6 +357,12 @@ void firstWrapCase()
 // memory, memory-gib, keystroke, edit-undo (with 1 GiB), first-wrap.
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
+        std::printf("%.0f\n", growthToPeakOfModelLoad(argv[2], bench::workingSet().first, true));
+        return 0;
+    }
+#endif
     const bench::CaseFilter cases(argc, argv);
     std::printf("The text area's model: rotating rounds, per-round ratios to the first variant\n");
     if (cases.wants("load"))
