@@ -1,13 +1,12 @@
 // The count against the speed of merely reading the same buffer, on texts of
 // 1 MiB (in cache), 64 MiB and 1 GiB (from memory).
 
+#include "case_filter.h"
 #include "rounds.h"
 
 #include "core/count.h"
 #include "core/count_kernels.h"
 #include "core/text.h"
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,18 +119,17 @@ double compareOnBuffer(const char* title, std::size_t size, int rounds, int repe
         };
     };
     std::vector<bench::Variant> variants{
-        {"read limit: vector byte sum", repeated([&] { benchmark::DoNotOptimize(sumBytes(view.data(), view.size())); })},
+        {"read limit: vector byte sum", repeated([&] { bench::keep(sumBytes(view.data(), view.size())); })},
         {"read limit: memchr, absent byte",
-         repeated([&] { benchmark::DoNotOptimize(std::memchr(view.data(), absent, view.size())); })},
-        {"countCharacter", repeated([&] { benchmark::DoNotOptimize(charcount::countCharacter(view, needle)); })},
+         repeated([&] { bench::keep(std::memchr(view.data(), absent, view.size())); })},
+        {"countCharacter", repeated([&] { bench::keep(charcount::countCharacter(view, needle)); })},
     };
     for (const auto& kernel : charcount::detail::runnableCountKernels())
         variants.push_back({std::string("kernel ") + kernel.name, repeated([&view, &needle, kernel] {
-                                benchmark::DoNotOptimize(kernel.count(view.data(), view.size(), needle[0]));
+                                bench::keep(kernel.count(view.data(), view.size(), needle[0]));
                             })});
-    variants.push_back({"std::count (reference)", repeated([&] {
-                            benchmark::DoNotOptimize(std::count(view.begin(), view.end(), needle[0]));
-                        })});
+    variants.push_back(
+        {"std::count (reference)", repeated([&] { bench::keep(std::count(view.begin(), view.end(), needle[0])); })});
 
     // Every way of counting must agree, or the figures mean nothing.
     const auto expected = static_cast<std::size_t>(std::count(view.begin(), view.end(), needle[0]));
@@ -152,14 +150,19 @@ double compareOnBuffer(const char* title, std::size_t size, int rounds, int repe
 
 } // namespace
 
-int main()
+// `--case NAME` runs only the buffers named: 1MiB, 64MiB, 1GiB.
+int main(int argc, char** argv)
 {
+    const bench::CaseFilter cases(argc, argv);
     std::printf("Counting one letter in Windows-1251 text; ratios are to the vector byte sum.\n");
-    const double inCache = compareOnBuffer("1 MiB", std::size_t{1} << 20, 31, 64);
-    const double mid = compareOnBuffer("64 MiB", std::size_t{64} << 20, 15, 1);
-    const double large = compareOnBuffer("1 GiB", std::size_t{1} << 30, 9, 1);
-    std::printf("\ncountCharacter / read limit: 1 MiB %.2fx, 64 MiB %.2fx, 1 GiB %.2fx (goal: at most 1.25x on 64 MiB "
-                "and 1 GiB)\n",
-                inCache, mid, large);
+    const auto ratio = [&](const char* name, const char* title, std::size_t size, int rounds, int repeats) {
+        return cases.wants(name) ? compareOnBuffer(title, size, rounds, repeats) : -1.0;
+    };
+    const double inCache = ratio("1MiB", "1 MiB", std::size_t{1} << 20, 31, 64);
+    const double mid = ratio("64MiB", "64 MiB", std::size_t{64} << 20, 15, 1);
+    const double large = ratio("1GiB", "1 GiB", std::size_t{1} << 30, 9, 1);
+    std::printf("\ncountCharacter / read limit (-1: not run): 1 MiB %.2fx, 64 MiB %.2fx, 1 GiB %.2fx (goal: at most "
+                "1.25x on 64 MiB and 1 GiB) %s\n",
+                inCache, mid, large, mid <= 1.25 && large <= 1.25 ? "met" : "NOT MET");
     return 0;
 }

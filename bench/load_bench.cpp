@@ -5,93 +5,30 @@
 // memory of one load against the size of the text it gives; the refusal of a
 // file over the text area's capacity against `cat` of it; and a file that
 // another process appends to while it loads against the same file at rest.
+#include "load_bench.h"
+#include "case_filter.h"
 #include "rounds.h"
 #include "text_files.h"
 
 #include "core/load_text_file.h"
 #include "core/text.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <limits.h>
-#include <spawn.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <limits>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 
 namespace {
 
+using loadbench::kNoLimit;
+using loadbench::Memory;
+using loadbench::verdict;
+
 constexpr std::size_t kTextSize = 100'000'000;
 constexpr int kRounds = 15;
-constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-// The text area's capacity, the longest text a count can count.
-constexpr std::size_t kMemoCapacity = std::numeric_limits<std::int32_t>::max();
-
-std::filesystem::path tempFolder()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
-}
-
-std::size_t readWhole(const std::filesystem::path& path, char* buffer, std::size_t room)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    std::size_t size = 0;
-    for (ssize_t got; (got = ::read(fd, buffer + size, room - size)) > 0;)
-        size += static_cast<std::size_t>(got);
-    ::close(fd);
-    return size;
-}
-
-const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
-
-struct Memory {
-    double peakBytes = -1;
-    double textBytes = 0;
-};
-
-// Loads once in a child process, where the high-water mark of resident
-// memory (VmHWM), reset just before, shows what the load took at its peak
-// above what the process held before it. A load that fails gives a text of 0.
-Memory peakMemoryOfLoad(const std::filesystem::path& path, std::size_t capacity)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        Memory memory;
-        const long before = bench::statusKiB("VmRSS:");
-        const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
-        try {
-            memory.textBytes = static_cast<double>(charcount::loadTextFile(path, capacity).size());
-        } catch (const charcount::LoadError&) {
-        }
-        const long peak = bench::statusKiB("VmHWM:");
-        if (reset && before >= 0 && peak >= 0)
-            memory.peakBytes = static_cast<double>(peak - before) * 1024;
-        ::_exit(::write(channel[1], &memory, sizeof memory) == sizeof memory ? 0 : 1);
-    }
-    ::close(channel[1]);
-    Memory memory;
-    if (::read(channel[0], &memory, sizeof memory) != sizeof memory)
-        memory = {};
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    return memory;
-}
 
 struct FreeBuffer {
     void operator()(char* p) const { ::operator delete(p, std::align_val_t{4096}); }
@@ -113,19 +50,20 @@ void runLoad(const char* title, const char* fileName, const std::string& content
         const bench::TextFile file(std::string("charcount-load-bench-") + fileName + ".txt", content);
         size = std::filesystem::file_size(file.path());
         const AlignedBuffer warm = warmBuffer(size);
-        if (readWhole(file.path(), warm.get(), size) != size) // also brings the file into the page cache
-            std::printf("could not read %s\n", file.path().c_str());
+        if (loadbench::readWhole(file.path(), warm.get(), size) != size) // brings the file into the page cache
+            std::printf("could not read %s\n", file.path().string().c_str());
 
-        memory = peakMemoryOfLoad(file.path(), kNoLimit);
+        memory = loadbench::peakMemoryOfLoad(file.path(), kNoLimit);
         volatile std::size_t sink = 0;
         const auto results = bench::compareInRounds(
             std::string(title) + ", " + std::to_string(size / 1'000'000) + " MB",
             {
-                {"read() into warm page-aligned buffer", [&] { sink = readWhole(file.path(), warm.get(), size); }},
-                {"read() into fresh huge-page memory",
+                {std::string(loadbench::kPlainRead) + " into warm page-aligned buffer",
+                 [&] { sink = loadbench::readWhole(file.path(), warm.get(), size); }},
+                {std::string(loadbench::kPlainRead) + " into fresh huge-block memory",
                  [&] {
                      void* fresh = charcount::detail::allocateHugeBlock(size);
-                     sink = readWhole(file.path(), static_cast<char*>(fresh), size);
+                     sink = loadbench::readWhole(file.path(), static_cast<char*>(fresh), size);
                      charcount::detail::deallocateHugeBlock(fresh);
                  }},
                 {"loadTextFile", [&] { sink = charcount::loadTextFile(file.path(), kNoLimit).size(); }},
@@ -134,6 +72,10 @@ void runLoad(const char* title, const char* fileName, const std::string& content
         (void)sink;
         const double ratio = results.back().medianRatio;
         std::printf("  load / plain read: %.2fx (goal: within %.1fx) %s\n", ratio, goal, verdict(ratio <= goal));
+        // Where fresh memory is dear (4 KiB pages, as under Windows), what
+        // any loader pays to put the text somewhere new.
+        std::printf("  load / plain read into fresh memory: %.2fx (medians)\n",
+                    results.back().medianSeconds / results[1].medianSeconds);
     }
     if (memory.peakBytes < 0)
         std::printf("  peak memory: not measurable here (needs /proc/self/clear_refs)\n");
@@ -161,212 +103,28 @@ std::string oneWordLines(std::size_t size)
     return text;
 }
 
-// `cat` of the file to /dev/null, as a user would time reading it.
-void catFile(const std::filesystem::path& path)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const std::string name = path.string();
-    char* const argv[] = {const_cast<char*>("cat"), const_cast<char*>(name.c_str()), nullptr};
-    pid_t child = -1;
-    if (::posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) == 0)
-        ::waitpid(child, nullptr, 0);
-    posix_spawn_file_actions_destroy(&actions);
-}
-
-// A file of ordinary CR LF lines, larger than the text area's capacity,
-// refused with the capacity message.
-void runOverCapacity()
-{
-    constexpr std::uint64_t kFileSize = 2'300'000'000;
-    constexpr double kTimeGoal = 1.5;
-    constexpr double kMemoryGoalBytes = 64.0 * 1024 * 1024;
-    std::printf("\nA file over the capacity, %.1f GB, refused\n", kFileSize / 1e9);
-    std::error_code error;
-    const std::filesystem::space_info space = std::filesystem::space(tempFolder(), error);
-    if (error || space.available < kFileSize + 200'000'000) {
-        std::printf("  skipped: needs %.1f GB free in %s (TMPDIR), has %.1f GB\n", (kFileSize + 200'000'000) / 1e9,
-                    tempFolder().c_str(), error ? 0.0 : space.available / 1e9);
-        return;
-    }
-    const std::filesystem::path path = tempFolder() / ("charcount-load-bench-over-capacity-"
-                                                       + std::to_string(::getpid()) + ".txt");
-    {
-        const std::string chunk = bench::ordinaryText(64 * 1024 * 1024, "\r\n");
-        std::ofstream out(path, std::ios::binary);
-        for (std::uint64_t written = 0; written < kFileSize;) {
-            const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), kFileSize - written));
-            out.write(chunk.data(), static_cast<std::streamsize>(part));
-            written += part;
-        }
-    }
-    catFile(path); // brings the file into the page cache, as for the load
-    const Memory memory = peakMemoryOfLoad(path, kMemoCapacity);
-    std::string message;
-    const auto results = bench::compareInRounds(
-        "Refusing the file with \"Text exceeds memo capacity\"",
-        {
-            {"cat of the file", [&] { catFile(path); }},
-            {"loadTextFile, capacity 2^31-1",
-             [&] {
-                 try {
-                     charcount::loadTextFile(path, kMemoCapacity);
-                     message = "(loaded)";
-                 } catch (const charcount::LoadError& refused) {
-                     message = refused.what();
-                 }
-             }},
-        },
-        11, static_cast<double>(kFileSize));
-    std::filesystem::remove(path);
-    const double ratio = results.back().medianRatio;
-    std::printf("  the load says: %s\n", message.c_str());
-    std::printf("  refusal / cat: %.2fx (goal: within %.1fx) %s\n", ratio, kTimeGoal, verdict(ratio <= kTimeGoal));
-    if (memory.peakBytes < 0)
-        std::printf("  peak memory: not measurable here (needs /proc/self/clear_refs)\n");
-    else
-        std::printf("  peak memory above the idle process: %.1f MiB (goal: at most 64 MiB) %s\n",
-                    memory.peakBytes / 1024 / 1024, verdict(memory.peakBytes <= kMemoryGoalBytes));
-}
-
-// The process that appends to the growing file: from the load's first read
-// on (when the file's size at its opening is taken and it is 1 MB), 1 MiB a
-// write, at most `limit` bytes in all, until it is stopped.
-pid_t startAppending(const std::filesystem::path& path, std::uint64_t limit)
-{
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        const bool watching = watch >= 0 && ::inotify_add_watch(watch, path.c_str(), IN_ACCESS) >= 0;
-        const std::string chunk = bench::ordinaryText(1024 * 1024, "\n", 14);
-        const char done = 1;
-        if (fd < 0 || !watching || ::write(ready[1], &done, 1) != 1)
-            ::_exit(1);
-        alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
-        if (::read(watch, event, sizeof event) <= 0)
-            ::_exit(1);
-        for (std::uint64_t written = 0; written < limit; written += chunk.size())
-            if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
-                break;
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char done = 0;
-    if (::read(ready[0], &done, 1) != 1)
-        std::printf("  the writer did not start\n");
-    ::close(ready[0]);
-    return writer;
-}
-
-// A log being written: a 1 MB file that another process appends up to 3 GB
-// to while it is loaded, from its first read on. The load runs as a user who does not own the file,
-// as a user reads a system log: no read lease can be had then, so the writer
-// is not held off.
-void runGrowing()
-{
-    constexpr std::size_t kStartSize = 1'000'000;
-    constexpr std::uint64_t kAppendLimit = 3'000'000'000;
-    constexpr double kGoal = 2.0;
-    constexpr uid_t kNobody = 65534;
-    std::printf("\nA 1 MB file that another process appends up to %.0f GB to while it loads\n", kAppendLimit / 1e9);
-    if (::geteuid() != 0) {
-        std::printf("  skipped: needs root, to load as a user who does not own the file\n");
-        return;
-    }
-    std::error_code error;
-    const std::filesystem::space_info space = std::filesystem::space(tempFolder(), error);
-    if (error || space.available < kAppendLimit + 200'000'000) {
-        std::printf("  skipped: needs %.1f GB free in %s (TMPDIR)\n", (kAppendLimit + 200'000'000) / 1e9,
-                    tempFolder().c_str());
-        return;
-    }
-    const bench::TextFile file("charcount-load-bench-growing-" + std::to_string(::getpid()) + ".txt",
-                               bench::ordinaryText(kStartSize, "\n"));
-    std::filesystem::permissions(file.path(), std::filesystem::perms(0644));
-
-    // The loads run in a child as nobody; this process starts and stops the
-    // writer when the child asks ('+' and '-') and answers when it is done.
-    int ask[2], answer[2];
-    if (::pipe(ask) != 0 || ::pipe(answer) != 0)
-        return;
-    std::fflush(stdout); // or the child prints what this process had not yet
-    const pid_t loader = ::fork();
-    if (loader == 0) {
-        ::close(ask[0]);
-        ::close(answer[1]);
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            std::printf("  skipped: cannot run as uid %d\n", static_cast<int>(kNobody));
-            ::_exit(0);
-        }
-        const auto request = [&](char what) {
-            char done = 0;
-            if (::write(ask[1], &what, 1) != 1 || ::read(answer[0], &done, 1) != 1)
-                ::_exit(1);
-        };
-        std::size_t atRest = 0, growing = 0;
-        const auto load = [&](std::size_t& size) {
-            try {
-                size = charcount::loadTextFile(file.path(), kMemoCapacity).size();
-            } catch (const charcount::LoadError& refused) {
-                std::printf("  the growing file gave: %s\n", refused.what());
-                size = 0;
-            }
-        };
-        const auto results = bench::compareInRounds(
-            "Loading the file",
-            {
-                {"the file at rest", [&] { load(atRest); }, [&] { request('-'); }},
-                {"while another process appends", [&] { load(growing); }, [&] { request('+'); }},
-            },
-            5, static_cast<double>(kStartSize));
-        request('-');
-        const double ratio = results.back().medianRatio;
-        std::printf("  growing / at rest: %.2fx (goal: within %.1fx) %s\n", ratio, kGoal, verdict(ratio <= kGoal));
-        std::printf("  text of the growing file: %zu characters, of the file at rest: %zu %s\n", growing, atRest,
-                    verdict(growing == atRest && atRest > 0));
-        std::fflush(stdout);
-        ::_exit(0);
-    }
-    ::close(ask[1]);
-    ::close(answer[0]);
-    pid_t writer = -1;
-    const auto stopWriter = [&] {
-        if (writer > 0) {
-            ::kill(writer, SIGKILL);
-            ::waitpid(writer, nullptr, 0);
-            writer = -1;
-        }
-        std::filesystem::resize_file(file.path(), kStartSize);
-    };
-    for (char what; ::read(ask[0], &what, 1) == 1;) {
-        stopWriter();
-        if (what == '+')
-            writer = startAppending(file.path(), kAppendLimit);
-        const char done = 1;
-        if (::write(answer[1], &done, 1) != 1)
-            break;
-    }
-    stopWriter();
-    ::close(ask[0]);
-    ::close(answer[1]);
-    ::waitpid(loader, nullptr, 0);
-}
-
 } // namespace
 
-int main()
+// `--case NAME` runs only the cases named: lf, crlf, lf-only, cr-only,
+// one-word-lines, over-capacity, growing.
+int main(int argc, char** argv)
 {
+    if (const int child = loadbench::runAsPeakChild(argc, argv); child >= 0)
+        return child;
+    const bench::CaseFilter cases(argc, argv);
     std::printf("Loading a text file: rotating rounds, per-round ratios to the first variant\n");
-    runLoad("LF line ends", "lf", bench::ordinaryText(kTextSize, "\n"), 4.0);
-    runLoad("CR LF line ends", "crlf", bench::ordinaryText(kTextSize, "\r\n"), 2.5);
-    runLoad("Empty lines, LF alone", "lf-only", emptyLines(kTextSize, '\n'), 3.0);
-    runLoad("Empty lines, CR alone", "cr-only", emptyLines(kTextSize, '\r'), 3.0);
-    runLoad("One short word a line, LF", "one-word-lines", oneWordLines(kTextSize), 3.0);
-    runOverCapacity();
-    runGrowing();
+    if (cases.wants("lf"))
+        runLoad("LF line ends", "lf", bench::ordinaryText(kTextSize, "\n"), 4.0);
+    if (cases.wants("crlf"))
+        runLoad("CR LF line ends", "crlf", bench::ordinaryText(kTextSize, "\r\n"), 2.5);
+    if (cases.wants("lf-only"))
+        runLoad("Empty lines, LF alone", "lf-only", emptyLines(kTextSize, '\n'), 3.0);
+    if (cases.wants("cr-only"))
+        runLoad("Empty lines, CR alone", "cr-only", emptyLines(kTextSize, '\r'), 3.0);
+    if (cases.wants("one-word-lines"))
+        runLoad("One short word a line, LF", "one-word-lines", oneWordLines(kTextSize), 3.0);
+    if (cases.wants("over-capacity"))
+        loadbench::runOverCapacity();
+    if (cases.wants("growing"))
+        loadbench::runGrowing();
 }

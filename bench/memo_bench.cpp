@@ -5,6 +5,7 @@
 // and the repair of the wrap, and large edits with their undo, on large texts
 // against the same on a 1 KB text; and the first wrap of a 100 MB line of
 // words.
+#include "case_filter.h"
 #include "rounds.h"
 #include "text_files.h"
 
@@ -13,10 +14,18 @@
 #include "memo/document.h"
 #include "memo/visual_lines.h"
 
+#ifdef _WIN32
+#include "windows_child.h"
+
+#include <process.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -29,7 +38,12 @@ namespace {
 // Named by the process, so that runs at the same time keep to their own files.
 std::string fileName(const char* name)
 {
-    return "charcount-memo-bench-" + std::to_string(getpid()) + "-" + name + ".txt";
+#ifdef _WIN32
+    const int process = _getpid();
+#else
+    const int process = getpid();
+#endif
+    return "charcount-memo-bench-" + std::to_string(process) + "-" + name + ".txt";
 }
 
 using charcount::Text;
@@ -113,33 +127,51 @@ void loadCase(const char* title, const std::string& name, const std::string& con
     verdict("model / core", results[1].medianRatio, goal);
 }
 
-// The growth of resident memory at its peak (VmHWM, reset just before) while
-// a child loads `path` into the model, counts, asks the line of the text's
-// end and wraps its last line (Ctrl+End); -1 where the system does not tell.
+// The growth of memory from `before` to its peak while `path` is loaded into
+// the model, counted, the line of the text's end asked and its last line
+// wrapped (Ctrl+End); -1 where the system does not tell. `reset`: whether the
+// peak was reset to `before`, as a fresh process's is.
+double growthToPeakOfModelLoad(const std::filesystem::path& path, double before, bool reset)
+{
+    double peak = -1;
+    Document document;
+    document.load(charcount::loadTextFile(path, kNoLimit));
+    VisualLines lines(document, fontLikeWidths(), kLineWidth);
+    showFirstScreen(lines);
+    volatile charcount::Count count = countStored(document);
+    (void)count;
+    volatile std::size_t line = document.lineOf(document.size());
+    (void)line;
+    lines.startOf(document.size());
+#ifdef _WIN32
+    const double high = bench::workingSet().second;
+#else
+    const double high = static_cast<double>(bench::statusKiB("VmHWM:")) * 1024;
+#endif
+    if (reset && before >= 0 && high >= 0)
+        peak = high - before;
+    return peak;
+}
+
+// That growth in a fresh process: resident memory's high-water mark (VmHWM),
+// reset just before, in a forked child; on Windows the peak working set of
+// this program started again.
 double peakOfModelLoad(const std::filesystem::path& path)
 {
+#ifdef _WIN32
+    // A working set's peak cannot be reset: a fresh process, this program
+    // again as `--peak FILE`, loads and prints it.
+    const std::string printed = bench::outputOfSelf(L"--peak \"" + path.wstring() + L"\"");
+    return printed.empty() ? -1 : std::strtod(printed.c_str(), nullptr);
+#else
     int channel[2];
     if (::pipe(channel) != 0)
         return -1;
     const pid_t child = ::fork();
     if (child == 0) {
-        double peak = -1;
-        const long before = bench::statusKiB("VmRSS:");
+        const double before = static_cast<double>(bench::statusKiB("VmRSS:")) * 1024;
         const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
-        {
-            Document document;
-            document.load(charcount::loadTextFile(path, kNoLimit));
-            VisualLines lines(document, fontLikeWidths(), kLineWidth);
-            showFirstScreen(lines);
-            volatile charcount::Count count = countStored(document);
-            (void)count;
-            volatile std::size_t line = document.lineOf(document.size());
-            (void)line;
-            lines.startOf(document.size());
-            const long high = bench::statusKiB("VmHWM:");
-            if (reset && before >= 0 && high >= 0)
-                peak = static_cast<double>(high - before) * 1024;
-        }
+        const double peak = growthToPeakOfModelLoad(path, before, reset);
         ::_exit(::write(channel[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
     }
     ::close(channel[1]);
@@ -149,6 +181,7 @@ double peakOfModelLoad(const std::filesystem::path& path)
     ::close(channel[0]);
     ::waitpid(child, nullptr, 0);
     return peak;
+#endif
 }
 
 void memoryCase(const char* title, const std::string& name, const std::string& content)
@@ -320,24 +353,45 @@ void firstWrapCase()
 
 } // namespace
 
-int main()
+// `--case NAME` runs only the cases named: load, load-gib, load-empty, count,
+// memory, memory-gib, keystroke, edit-undo (with 1 GiB), first-wrap.
+int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
+        std::printf("%.0f\n", growthToPeakOfModelLoad(argv[2], bench::workingSet().first, true));
+        return 0;
+    }
+#endif
+    const bench::CaseFilter cases(argc, argv);
     std::printf("The text area's model: rotating rounds, per-round ratios to the first variant\n");
-    loadCase("Load + count, 100 MB of ordinary lines", fileName("lines"),
-             bench::ordinaryText(100 * kMB, "\r\n"), 11, 1.5);
-    loadCase("Load + count, 1 GiB of ordinary lines", fileName("gib"),
-             bench::ordinaryText(kGiB, "\r\n"), 5, 1.5);
-    loadCase("Load + count, 100 MB of empty lines", fileName("empty"), emptyLines(100 * kMB), 11, 2.0);
-    countCase();
+    if (cases.wants("load"))
+        loadCase("Load + count, 100 MB of ordinary lines", fileName("lines"), bench::ordinaryText(100 * kMB, "\r\n"),
+                 11, 1.5);
+    if (cases.wants("load-gib"))
+        loadCase("Load + count, 1 GiB of ordinary lines", fileName("gib"), bench::ordinaryText(kGiB, "\r\n"), 5, 1.5);
+    if (cases.wants("load-empty"))
+        loadCase("Load + count, 100 MB of empty lines", fileName("empty"), emptyLines(100 * kMB), 11, 2.0);
+    if (cases.wants("count"))
+        countCase();
 
-    std::printf("\nPeak memory of a load, the count, the line of the end and Ctrl+End\n");
-    memoryCase("100 MB of ordinary lines", fileName("lines"), bench::ordinaryText(100 * kMB, "\r\n"));
-    memoryCase("1 GiB of ordinary lines", fileName("gib"), bench::ordinaryText(kGiB, "\r\n"));
-    memoryCase("1 GiB of empty lines", fileName("empty"), emptyLines(kGiB));
-    memoryCase("5 MB single line", fileName("line"), bench::ordinaryText(5 * kMB, ""));
-    memoryCase("100 MB single line", fileName("line"), bench::ordinaryText(100 * kMB, ""));
+    if (cases.wants("memory") || cases.wants("memory-gib"))
+        std::printf("\nPeak memory of a load, the count, the line of the end and Ctrl+End\n");
+    if (cases.wants("memory"))
+        memoryCase("100 MB of ordinary lines", fileName("lines"), bench::ordinaryText(100 * kMB, "\r\n"));
+    if (cases.wants("memory-gib")) {
+        memoryCase("1 GiB of ordinary lines", fileName("gib"), bench::ordinaryText(kGiB, "\r\n"));
+        memoryCase("1 GiB of empty lines", fileName("empty"), emptyLines(kGiB));
+    }
+    if (cases.wants("memory")) {
+        memoryCase("5 MB single line", fileName("line"), bench::ordinaryText(5 * kMB, ""));
+        memoryCase("100 MB single line", fileName("line"), bench::ordinaryText(100 * kMB, ""));
+    }
 
-    keystrokeCase();
-    editAndUndoCase();
-    firstWrapCase();
+    if (cases.wants("keystroke"))
+        keystrokeCase();
+    if (cases.wants("edit-undo"))
+        editAndUndoCase();
+    if (cases.wants("first-wrap"))
+        firstWrapCase();
 }

@@ -42,13 +42,18 @@ inline std::string ordinaryText(std::size_t size, std::string_view lineEnd, unsi
     return text;
 }
 
-// A file of the benchmark in $TMPDIR (or /tmp), removed again when it ends.
+// A file of the benchmark in $TMPDIR (or /tmp; on Windows the user's temporary
+// folder), removed again when it ends.
 class TextFile {
 public:
     TextFile(const std::string& name, const std::string& content)
     {
+#ifdef _WIN32
+        path_ = std::filesystem::temp_directory_path() / name;
+#else
         const char* tmp = std::getenv("TMPDIR");
         path_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / name;
+#endif
         std::ofstream(path_, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
     }
     ~TextFile() { std::filesystem::remove(path_); }

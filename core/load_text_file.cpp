@@ -3,6 +3,7 @@
 #include "line_breaks.h"
 #include "open_error_message.h"
 #include "platform/read_only_file.h"
+#include "zero_byte.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,7 +43,7 @@ std::size_t nextReadSize(std::uint64_t limit, std::uint64_t consumed, std::size_
 // zero-terminated string. Returns whether the piece held one.
 bool cutAtZero(std::string_view& piece)
 {
-    const std::size_t zero = piece.find('\0');
+    const std::size_t zero = firstZeroByte(piece);
     piece = piece.substr(0, zero);
     return zero != std::string_view::npos;
 }

@@ -35,6 +35,11 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override;
 
+    // The widest texts the list writes in a column of its own (size, type
+    // or date), that the column is made to fit: the widest size of each
+    // unit, a date, and the types of a folder, of a file and of plain text.
+    static QStringList widestTexts(int column);
+
 private:
     const FileTypesFromNames& types_;
 };

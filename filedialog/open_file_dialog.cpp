@@ -6,9 +6,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
+
+#include <algorithm>
 
 // Qt reads a name box holding '"' as a list of quoted names, even where one
 // file is allowed: it selects in the list the files named by the pieces
@@ -35,11 +41,52 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, FileTypesFromNames& types)
     setIconProvider(&types);
     listing_ = new RussianFileListing(types, this);
     setProxyModel(listing_);
+    fitColumnsToTheirTexts();
 
     nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (nameBox_ != nullptr
         && disconnect(nameBox_, SIGNAL(textChanged(QString)), this, SLOT(_q_autoCompleteFileName(QString))))
         connect(nameBox_, &QLineEdit::textChanged, this, &OpenFileDialog::selectNamedFile);
+}
+
+namespace {
+
+// The width an item of `view` takes to show `text` whole, as its delegate
+// measures it.
+int itemWidth(const QAbstractItemView& view, const QString& text)
+{
+    QStyleOptionViewItem item;
+    item.initFrom(&view);
+    item.font = view.font();
+    item.features = QStyleOptionViewItem::HasDisplay;
+    item.text = text;
+    return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), &view).width();
+}
+
+} // namespace
+
+void OpenFileDialog::fitColumnsToTheirTexts()
+{
+    auto* details = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (details == nullptr)
+        return;
+    QHeaderView* header = details->header();
+    // The name column keeps Qt's width; the others fit their headings and
+    // the widest texts the list writes in them.
+    for (int column = 1; column < header->count(); ++column) {
+        int width = header->sectionSizeHint(column);
+        for (const QString& text : RussianFileListing::widestTexts(column))
+            width = std::max(width, itemWidth(*details, text));
+        if (width > header->sectionSize(column)) {
+            widenedBy_ += width - header->sectionSize(column);
+            header->resizeSection(column, width);
+        }
+    }
+}
+
+QSize OpenFileDialog::sizeHint() const
+{
+    return QFileDialog::sizeHint() + QSize(widenedBy_, 0);
 }
 
 QString OpenFileDialog::namedPath() const

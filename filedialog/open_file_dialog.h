@@ -20,12 +20,18 @@ public:
     QString chosenFile() const;
 
     void accept() override;
+    // Qt's own size, wider by what the columns took beyond Qt's widths.
+    QSize sizeHint() const override;
 
 private:
+    // Qt sizes the size, type and date columns for English texts: the
+    // Russian ones were cut short at the dialog's first size.
+    void fitColumnsToTheirTexts();
     void selectNamedFile(const QString& typed);
     QString namedPath() const;
 
     QLineEdit* nameBox_;
     RussianFileListing* listing_;
     QString typedFile_;
+    int widenedBy_ = 0;
 };

@@ -22,10 +22,11 @@ constexpr std::array<bool, 256> kSpecial = [] {
     return special;
 }();
 
-// A line may break after these.
+// A line may break after these: a Tab separates words as a space does.
 constexpr std::array<bool, 256> kBreakAfter = [] {
     std::array<bool, 256> after{};
     after[static_cast<unsigned char>(' ')] = true;
+    after[static_cast<unsigned char>('\t')] = true;
     after[static_cast<unsigned char>('-')] = true;
     return after;
 }();

@@ -26,8 +26,8 @@ struct CharWidths {
 
 // The lines the text area shows at one width. A hard line breaks after a
 // space (a run of spaces stays at the end of the line it follows, and does
-// not count toward the width) or after a hyphen ('-'; the no-break space
-// 0xA0 is no space here); a word longer than a line
+// not count toward the width), after a Tab or after a hyphen ('-'; the
+// no-break space 0xA0 is no space here); a word longer than a line
 // breaks after the last character that fits, and every line holds at least
 // one character. Offsets of visual line starts are document offsets.
 //

@@ -122,10 +122,11 @@ MemoArea::Place MemoArea::placeOnLine(Offset start, double x) const
     const Offset offset = lines.offsetAt(start, x);
     // offsetAt() stops before the last character of a line that ends at a
     // soft break; past that character's middle the caret goes after it, at
-    // the line's end. Spaces at a break stay after the caret, as End
-    // leaves them.
+    // the line's end. Spaces and Tabs at a break stay after the caret, as
+    // End leaves them.
     const Offset next = lines.next(start);
-    if (next == kNoOffset || offset + 1 != next || lines.contentEnd(start) != next || document_.at(offset) == ' ')
+    if (next == kNoOffset || offset + 1 != next || lines.contentEnd(start) != next
+        || charcount::memo::classOf(document_.at(offset)) == charcount::memo::CharClass::Space)
         return {settled(offset)};
     const double middle = (lines.xOf(start, offset) + lines.xOf(start, next)) / 2;
     return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
@@ -144,11 +145,12 @@ Offset MemoArea::pointOffset(QPoint point) const
 Offset MemoArea::characterAt(QPoint point) const
 {
     const Offset line = screen_.lineAt(point.y());
-    const double x = ScreenLines::textX(point.x());
+    // The point stands for its pixel column, and a character's box starts at
+    // the column its left edge falls in: the column's character is the last
+    // one that starts before the column's right edge.
+    const double x = ScreenLines::textX(point.x()) + 1;
     const Offset offset = screen_.offsetAt(line, x);
-    // The nearest place is after the character when the point is on its
-    // right half.
-    return offset > line && x < screen_.xOf(line, offset) ? offset - 1 : settled(offset);
+    return offset > line && x <= screen_.xOf(line, offset) ? offset - 1 : settled(offset);
 }
 
 Offset MemoArea::lineEndForCaret(Offset start) const

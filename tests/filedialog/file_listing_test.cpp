@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLocale>
 #include <QTest>
+#include <QTreeView>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -163,6 +165,47 @@ private slots:
                                       QStringLiteral("05.03.2021 14:07")}));
         QCOMPARE(inner.value(0), QString());
         QCOMPARE(inner.value(1), QString::fromUtf8("\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0"));
+    }
+
+    // At the dialog's first size the Russian sizes, types and dates were cut
+    // short («14 …йты», «Тек…ент», «03.01.2…7»): the columns had Qt's widths
+    // for English texts.
+    void theColumnsFitTheirRussianTextsAtTheDialogsFirstSize()
+    {
+        const QString folder = dialog_.work().filePath(QStringLiteral("columns"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
+        fileOf(folder + QStringLiteral("/notes.txt"), QByteArray("fourteen bytes"),
+               QDateTime(QDate(2027, 1, 3), QTime(4, 2)));
+        fileOf(folder + QStringLiteral("/large.txt"), QByteArray(2000, 'x'));
+
+        whenDialogShows([&](QFileDialog* dialog) {
+            // The first size is the dialog's size hint where the screen
+            // allows it; the offscreen screen takes a dialog at most two
+            // thirds of its 800 pixels wide.
+            dialog->resize(dialog->sizeHint());
+            dialog->setDirectory(folder);
+            QTRY_VERIFY(!shownOf(dialog, QStringLiteral("notes.txt"), 3).isEmpty());
+            QTRY_VERIFY(!shownOf(dialog, QStringLiteral("large.txt"), 3).isEmpty());
+            QCOMPARE(shownOf(dialog, QStringLiteral("notes.txt"), 1),
+                     QString::fromUtf8("14 \xD0\xB1\xD0\xB0\xD0\xB9\xD1\x82\xD1\x8B"));
+            // The list's delegate measures each text whole through the view.
+            auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(tree != nullptr && tree->isVisible());
+            const QAbstractItemView* details = tree;
+            const QHeaderView* header = tree->header();
+            QCOMPARE(header->count(), 4);
+            for (int column = 1; column < 4; ++column) {
+                // Each text and the heading whole.
+                QVERIFY2(header->sectionSize(column) >= details->sizeHintForColumn(column),
+                         qPrintable(QStringLiteral("column %1").arg(column)));
+                QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                         qPrintable(QStringLiteral("heading %1").arg(column)));
+            }
+            // And every column within the view, none cut by its right edge.
+            QVERIFY(header->sectionPosition(3) + header->sectionSize(3) <= details->viewport()->width());
+            pressCancel(dialog);
+        });
+        QVERIFY(!dialog_.execute());
     }
 
     // A name holding '"' was taken for a list of quoted names: the dialog

@@ -34,8 +34,8 @@ PLAIN_RULE inline std::size_t lineStartOf(const std::string& text, std::size_t l
 
 // The wrap written from the rules as they read: a line takes the longest run
 // of characters that fits (its trailing spaces not counted, its first
-// character always fitting) and breaks after the last space or hyphen in it,
-// if any, else after the run. A hard line's wrap depends on nothing before
+// character always fitting) and breaks after the last space, Tab or hyphen
+// in it, if any, else after the run. A hard line's wrap depends on nothing before
 // it, so a stretch of the wrap can start at any hard line's start.
 struct ReferenceWrap {
     const charcount::memo::CharWidths& widths;
@@ -98,7 +98,7 @@ struct ReferenceWrap {
             } else {
                 std::size_t end = fit;
                 for (std::size_t b = fit; b > start; --b)
-                    if (text[b - 1] == ' ' || text[b - 1] == '-') {
+                    if (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '-') {
                         end = b;
                         break;
                     }

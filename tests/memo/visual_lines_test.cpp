@@ -65,6 +65,8 @@ TEST_P(Wrap, BreaksLinesByTheRules)
     EXPECT_EQ(shownLines(c.text, c.width), c.lines);
 }
 
+// One row a case, as tables are laid out here.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(VisualLines, Wrap,
     testing::Values(WrapCase{"FitsOnOneLine", "aaa bbb", 7, {"aaa bbb"}},
                     WrapCase{"BreaksAfterASpace", "aaa bbb", 6, {"aaa ", "bbb"}},
@@ -78,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(VisualLines, Wrap,
                     WrapCase{"AtLeastOneCharacterPerLine", "abc", 0.5, {"a", "b", "c"}},
                     WrapCase{"TabGoesToTheNextStop", "a\tb", 5, {"a\tb"}},
                     WrapCase{"TabThatOverflowsStartsTheNextLine", "abcd\te", 5.5, {"abcd", "\te"}},
+                    WrapCase{"BreaksAfterATab", "aaa\tbbb", 6, {"aaa\t", "bbb"}},
+                    WrapCase{"TabSeparatedFieldsBreakAtTheirTabs", "ab\tcd\tef\tgh", 9, {"ab\tcd\t", "ef\tgh"}},
                     WrapCase{"LineBreakEndsALine", "ab\r\ncd", 10, {"ab\r\n", "cd"}},
                     WrapCase{"LineBreakTakesNoWidth", "abc\r\nd", 3, {"abc\r\n", "d"}},
                     WrapCase{"FinalLineBreakEndsWithAnEmptyLine", "ab\r\n", 10, {"ab\r\n", ""}},
@@ -85,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(VisualLines, Wrap,
                     WrapCase{"EmptyText", "", 10, {""}},
                     WrapCase{"LoneCarriageReturnHasAWidth", "a\rb", 2, {"a\r", "b"}}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST(VisualLines, TabStopsCountFromTheVisualLinesStart)
 {

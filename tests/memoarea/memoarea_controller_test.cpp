@@ -237,6 +237,38 @@ private slots:
         QCOMPARE(bytes(*area_), text.left(qsizetype(end)) + 'y' + text.mid(qsizetype(end)));
     }
 
+    void aLineThatWrapsAfterASpaceOrATabLeavesTheCaretBeforeIt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("click");
+        const QByteArray spaced = QByteArray("word ").repeated(60);
+        const QByteArray tabbed = QByteArray("word\t").repeated(60);
+        QTest::newRow("End, after a space") << spaced << false;
+        QTest::newRow("a click right of a line ending in a space") << spaced << true;
+        QTest::newRow("End, after a Tab") << tabbed << false;
+        QTest::newRow("a click right of a line ending in a Tab") << tabbed << true;
+    }
+    // Tab-separated words wrapped as one long word, and a click right of a
+    // line that ended in a Tab put the caret after it, where End leaves it
+    // before it.
+    void aLineThatWrapsAfterASpaceOrATabLeavesTheCaretBeforeIt()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, click);
+        area_->load(asText(text));
+        const std::size_t next = area_->visualLineAround(0).second;
+        QVERIFY(next < std::size_t(text.size()));
+        QCOMPARE(text[qsizetype(next) - 1], text[4]);
+        if (click) {
+            const int y = area_->characterRect(0).center().y() - area_->viewport()->pos().y();
+            QTest::mouseClick(area_->viewport(), Qt::LeftButton, {}, QPoint(area_->viewport()->width() - 2, y));
+        } else {
+            QTest::keyClick(area_.get(), Qt::Key_End);
+        }
+        QCOMPARE(area_->caret(), next - 1);
+        QCOMPARE(area_->caretRect().top(), area_->characterRect(0).top());
+    }
+
     void ctrlAndPageKeysMoveTheViewWithTheCaret()
     {
         area_->load(asText(numberedLines(200)));

@@ -125,6 +125,37 @@ private slots:
         QCOMPARE(area_->selectedText(), selected);
     }
 
+    // clang-format off
+    void aDoubleClickOnTheFirstOrLastPixelColumnOfACharacterSelectsItsWord_data()
+    {
+        // In "alpha beta gamma", whose characters start between whole pixels
+        // in the tests' font: the character and the column of its box.
+        QTest::addColumn<int>("character");
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("first column of the g of gamma") << 11 << false << QStringLiteral("gamma");
+        QTest::newRow("first column of the b of beta") << 6 << false << QStringLiteral("beta");
+        QTest::newRow("first column of the l of alpha") << 1 << false << QStringLiteral("alpha");
+        QTest::newRow("last column of the a of beta") << 9 << true << QStringLiteral("beta");
+        QTest::newRow("first column of the space before gamma") << 10 << false << QStringLiteral(" ");
+        QTest::newRow("last column of the space before gamma") << 10 << true << QStringLiteral(" ");
+    }
+    // clang-format on
+    // A click on a character's first pixel column selected the word before
+    // it: the point was taken as the column's left edge, left of where the
+    // character starts.
+    void aDoubleClickOnTheFirstOrLastPixelColumnOfACharacterSelectsItsWord()
+    {
+        QFETCH(int, character);
+        QFETCH(bool, last);
+        QFETCH(QString, selected);
+        area_->load(asText("alpha beta gamma"));
+        const QRect box = area_->characterRect(std::size_t(character)).translated(-area_->viewport()->pos());
+        const QPoint at(last ? box.right() : box.left(), box.center().y());
+        QTest::mouseDClick(area_->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(area_->selectedText(), selected);
+    }
+
     void anEditDuringAHeldDoubleOrTripleClickKeepsTheSelectionInTheText_data()
     {
         QTest::addColumn<bool>("triple");
