@@ -163,6 +163,9 @@ int main(int argc, char** argv)
     const double large = ratio("1GiB", "1 GiB", std::size_t{1} << 30, 9, 1);
     std::printf("\ncountCharacter / read limit (-1: not run): 1 MiB %.2fx, 64 MiB %.2fx, 1 GiB %.2fx (goal: at most "
                 "1.25x on 64 MiB and 1 GiB) %s\n",
-                inCache, mid, large, mid <= 1.25 && large <= 1.25 ? "met" : "NOT MET");
+                inCache, mid, large,
+                mid < 0 || large < 0           ? "not measured"
+                : mid <= 1.25 && large <= 1.25 ? "met"
+                                               : "NOT MET");
     return 0;
 }
