@@ -23,7 +23,8 @@ using charcount::memo::Offset;
 MemoArea::MemoArea(QWidget* parent, Offset capacity)
     : QAbstractScrollArea(parent)
     , document_(capacity)
-    , screen_(document_, *viewport())
+    , glyphs_(font(), kTabStop)
+    , screen_(document_, *viewport(), glyphs_)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -33,7 +34,6 @@ MemoArea::MemoArea(QWidget* parent, Offset capacity)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    updateFont();
     charcount::ui::installMemoAreaAccessibility();
     document_.setChangeListener([this](const Change& change) { changed(change); });
     document_.setAboutToChangeListener([this](const Change& change) {

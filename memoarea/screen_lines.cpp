@@ -7,22 +7,30 @@ namespace charcount::ui {
 using memo::kNoOffset;
 using memo::Offset;
 
-ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport)
-    : document_(document), viewport_(viewport), lines_(document, widths_, textWidth())
+ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport, const LineFont& font)
+    : document_(document)
+    , viewport_(viewport)
+    , font_(&font)
+    , lines_(document, memo::CharWidths{}, textWidth())
 {
+}
+
+void ScreenLines::wrapAnew()
+{
+    widthsGiven_ = document_.size() > 0;
+    lines_.reset(widthsGiven_ ? font_->widths() : memo::CharWidths{}, textWidth());
 }
 
 void ScreenLines::rewrap()
 {
-    lines_.reset(widths_, textWidth());
+    wrapAnew();
     top_ = lines_.startOf(top_);
     clampTop();
 }
 
-void ScreenLines::setFont(const memo::CharWidths& widths, int lineHeight)
+void ScreenLines::setFont(const LineFont& font)
 {
-    widths_ = widths;
-    lineHeight_ = std::max(1, lineHeight);
+    font_ = &font;
     rewrap();
 }
 
@@ -33,13 +41,18 @@ void ScreenLines::resized()
 
 void ScreenLines::restart()
 {
-    lines_.reset(widths_, textWidth());
+    wrapAnew();
     top_ = 0;
 }
 
 void ScreenLines::changed(const memo::Change& change)
 {
-    lines_.changed(change);
+    // The first characters of a text wrapped without advances: it is wrapped
+    // anew with them.
+    if (widthsGiven_)
+        lines_.changed(change);
+    else
+        wrapAnew();
     top_ = lines_.startOf(memo::moved(top_, change));
 }
 
@@ -50,7 +63,7 @@ double ScreenLines::textWidth() const
 
 int ScreenLines::fullLines() const
 {
-    return std::max(1, (viewport_.height() - kMargin) / lineHeight_);
+    return std::max(1, (viewport_.height() - kMargin) / lineHeight());
 }
 
 Offset ScreenLines::lineAfter(Offset start, long lines) const
@@ -103,18 +116,19 @@ void ScreenLines::show(Offset start)
 std::optional<int> ScreenLines::lineTop(Offset start, int screens) const
 {
     const int reach = screens * viewport_.height();
+    const int height = lineHeight();
     Offset line = top_;
     int y = kMargin;
     if (start < top_) {
-        while (line > 0 && y - lineHeight_ >= kMargin - reach) {
+        while (line > 0 && y - height >= kMargin - reach) {
             line = lines_.previous(line);
-            y -= lineHeight_;
+            y -= height;
             if (line <= start)
                 return line == start ? std::optional<int>(y) : std::nullopt;
         }
         return std::nullopt;
     }
-    for (; y < viewport_.height() + reach; y += lineHeight_) {
+    for (; y < viewport_.height() + reach; y += height) {
         if (line == start)
             return y;
         line = lines_.next(line);
@@ -127,7 +141,8 @@ std::optional<int> ScreenLines::lineTop(Offset start, int screens) const
 Offset ScreenLines::lineAt(int y) const
 {
     const int below = y < 0 ? y - kMargin : std::max(0, y - kMargin);
-    const long row = below >= 0 ? below / lineHeight_ : (below - lineHeight_ + 1) / lineHeight_;
+    const int height = lineHeight();
+    const long row = below >= 0 ? below / height : (below - height + 1) / height;
     return lineAfter(top_, row);
 }
 
@@ -135,7 +150,7 @@ Offset ScreenLines::lineOnScreenAt(int y) const
 {
     if (y < 0 || y >= viewport_.height())
         return kNoOffset;
-    const int row = std::max(0, y - kMargin) / lineHeight_;
+    const int row = std::max(0, y - kMargin) / lineHeight();
     Offset start = top_;
     for (int i = 0; i < row; ++i) {
         start = lines_.next(start);
@@ -153,7 +168,7 @@ double ScreenLines::caretX(Offset start, Offset offset) const
 QRect ScreenLines::caretRect(Offset start, Offset offset) const
 {
     const std::optional<int> y = lineTop(start);
-    return y ? QRect(static_cast<int>(caretX(start, offset)), *y, 1, lineHeight_) : QRect();
+    return y ? QRect(static_cast<int>(caretX(start, offset)), *y, 1, lineHeight()) : QRect();
 }
 
 QRect ScreenLines::characterRect(Offset offset, int screens) const
@@ -167,7 +182,7 @@ QRect ScreenLines::characterRect(Offset offset, int screens) const
     const Offset end = lines_.contentEnd(line);
     const double right = offset < end ? lines_.xOf(line, offset + 1) : x;
     const int left = kMargin + static_cast<int>(x);
-    return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_);
+    return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight());
 }
 
 Offset ScreenLines::drawnEnd(Offset start) const
