@@ -1,9 +1,14 @@
 #include "TForm.h"
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include "X11FrameExtents.h"
+#endif
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QWindow>
 
 namespace {
 
@@ -47,6 +52,12 @@ TForm::TForm(QWidget* parent)
     (void)installed;
     // The client area grows with the window but never below its controls' area.
     setWidgetResizable(true);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Asked as early as can be, the window manager has answered by the time
+    // the window shows; else the outer size follows once it is mapped.
+    if (isWindow())
+        requestX11FrameExtents(*this);
+#endif
 }
 
 int TForm::textHeightOf(const QFont& font)
@@ -82,8 +93,15 @@ void TForm::loaded()
     fitClientToControls();
 
     // Qt's size is the client size; the frame is known only once the window
-    // is shown, and then the outer size is made the stored one.
-    move(intProperty(*this, "Left"), intProperty(*this, "Top"));
+    // manager tells it (before the map where the constructor could ask it,
+    // else once the window is shown), and then the outer size is made the
+    // stored one. The position is the frame's: move() takes it so only before
+    // the window is created, its QWindow in any case.
+    const QPoint outerPosition(intProperty(*this, "Left"), intProperty(*this, "Top"));
+    if (windowHandle() != nullptr)
+        windowHandle()->setFramePosition(outerPosition);
+    else
+        move(outerPosition);
     resize(outer);
     outerSize_ = outer;
     outerSizePending_ = true;
@@ -118,6 +136,19 @@ void TForm::applyOuterSize()
 void TForm::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The window is created but not yet mapped: once the window manager has
+    // told the frame it puts around it, the window is mapped once, with its
+    // client area inside that frame at the stored outer place and size.
+    if (outerSizePending_ && isWindow()) {
+        const QMargins frame = x11FrameExtents(*this);
+        if (!frame.isNull()) {
+            outerSizePending_ = false;
+            setGeometry(
+                QRect(QPoint(intProperty(*this, "Left"), intProperty(*this, "Top")), outerSize_).marginsRemoved(frame));
+        }
+    }
+#endif
     applyOuterSize();
 }
 

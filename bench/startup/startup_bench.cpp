@@ -32,9 +32,16 @@ std::string figure(const char* format, double value)
     return text;
 }
 
+std::string sizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
 struct Runs {
     std::vector<double> mapped;
     std::vector<double> settled;
+    // Runs whose window was mapped at another size than it settled at.
+    int resized = 0;
     bench::FirstFrame last;
 };
 
@@ -55,7 +62,8 @@ int main(int argc, char* argv[])
         if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::atoi(argv[i + 1]);
     bench::GoalTable goals(
-        std::vector<bench::GoalTable::Goal>{{"start-up to the settled first frame", "1.05x the bare window"}});
+        std::vector<bench::GoalTable::Goal>{{"start-up to the settled first frame", "1.05x the bare window"},
+                                            {"the window mapped at the size it settles at", "every run"}});
     try {
         bench::FirstFrameWatch watch;
         const std::vector<std::string> program{CHARCOUNT_PROGRAM};
@@ -79,6 +87,8 @@ int main(int argc, char* argv[])
             ours.mapped.push_back(mine.mappedSeconds);
             ours.settled.push_back(mine.settledSeconds);
             ours.last = mine;
+            if (mine.mappedWidth != mine.settledWidth || mine.mappedHeight != mine.settledHeight)
+                ++ours.resized;
             theirs.mapped.push_back(base.mappedSeconds);
             theirs.settled.push_back(base.settledSeconds);
             theirs.last = base;
@@ -93,8 +103,14 @@ int main(int argc, char* argv[])
                        figure("%.3fx", ratio) + figure(" (%.1f ms", 1e3 * bench::median(ours.settled))
                            + figure(" against %.1f ms)", 1e3 * bench::median(theirs.settled)),
                        ratio <= kGoal);
+        goals.measured(1,
+                       std::to_string(rounds - ours.resized) + " of " + std::to_string(rounds) + " runs (the last at "
+                           + sizeText(ours.last.mappedWidth, ours.last.mappedHeight) + ", settled at "
+                           + sizeText(ours.last.settledWidth, ours.last.settledHeight) + ")",
+                       ours.resized == 0);
     } catch (const std::exception& e) {
         goals.notRun(0, e.what());
+        goals.notRun(1, e.what());
     }
     goals.print("Start-up goals");
     return 0;
