@@ -136,19 +136,22 @@ void TForm::applyOuterSize()
 void TForm::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
+    // The window is created but not yet mapped: once the frame it will get is
+    // known (from the system on Windows, from the window manager on X11), the
+    // window is mapped once, with its client area inside that frame at the
+    // stored outer place and size.
+    if (outerSizePending_ && isWindow() && windowHandle() != nullptr) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    // The window is created but not yet mapped: once the window manager has
-    // told the frame it puts around it, the window is mapped once, with its
-    // client area inside that frame at the stored outer place and size.
-    if (outerSizePending_ && isWindow()) {
         const QMargins frame = x11FrameExtents(*this);
+#else
+        const QMargins frame = windowHandle()->frameMargins();
+#endif
         if (!frame.isNull()) {
             outerSizePending_ = false;
             setGeometry(
                 QRect(QPoint(intProperty(*this, "Left"), intProperty(*this, "Top")), outerSize_).marginsRemoved(frame));
         }
     }
-#endif
     applyOuterSize();
 }
 
