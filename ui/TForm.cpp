@@ -92,11 +92,12 @@ void TForm::loaded()
         control->installEventFilter(this);
     fitClientToControls();
 
-    // Qt's size is the client size; the frame is known only once the window
-    // manager tells it (before the map where the constructor could ask it,
-    // else once the window is shown), and then the outer size is made the
-    // stored one. The position is the frame's: move() takes it so only before
-    // the window is created, its QWindow in any case.
+    // Qt's size is the client size; the frame is known once the window is
+    // created on Windows, once the window manager has answered the
+    // constructor's question on X11, else once the window is shown, and then
+    // the outer size is made the stored one. The position is the frame's:
+    // move() takes it so only before the window is created, its QWindow in
+    // any case.
     const QPoint outerPosition(intProperty(*this, "Left"), intProperty(*this, "Top"));
     if (windowHandle() != nullptr)
         windowHandle()->setFramePosition(outerPosition);
