@@ -60,7 +60,8 @@ Offset firstLineBreak(const charcount::memo::TextSnapshot& text)
 MemoArea::MemoArea(QWidget* parent, Offset capacity, Layout layout)
     : QAbstractScrollArea(parent)
     , document_(capacity)
-    , screen_(document_, *viewport(), layout)
+    , glyphs_(font(), kTabStop)
+    , screen_(document_, *viewport(), glyphs_, layout)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,7 +71,6 @@ MemoArea::MemoArea(QWidget* parent, Offset capacity, Layout layout)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    updateFont();
     charcount::ui::installMemoAreaAccessibility();
     document_.setChangeListener([this](const Change& change) { changed(change); });
     document_.setAboutToChangeListener([this](const Change& change) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemoAreaController.h"
+#include "memo_glyphs.h"
 #include "screen_lines.h"
 
 #include "core/text.h"
@@ -193,13 +194,13 @@ private:
     void drawRun(QPainter& painter, Offset start, Offset from, Offset to, int y);
     void drawPiece(QPainter& painter, Offset start, Offset from, std::string_view text, double dx, int y);
 
+    // Tab stops as far apart as in Qt's text areas.
+    static constexpr double kTabStop = 80;
+
     charcount::memo::Document document_;
-    charcount::memo::CharWidths widths_;
-    // The characters drawn as a mark of our own, for want of a symbol.
-    std::array<bool, 256> ownMarks_{};
+    // The font's tables, computed as they are first needed.
+    charcount::ui::GlyphTables glyphs_;
     charcount::ui::ScreenLines screen_;
-    QFont font_;
-    int ascent_ = 0;
 
     Offset caret_ = 0;
     Offset anchor_ = 0;

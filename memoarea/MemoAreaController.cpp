@@ -370,7 +370,7 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
         return area_.caretRect().isNull() ? QRect(area_.viewport()->pos(), QSize(1, area_.screen_.lineHeight()))
                                           : area_.caretRect();
     case Qt::ImFont:
-        return area_.font_;
+        return area_.glyphs_.drawing();
     case Qt::ImSurroundingText:
         return area_.shownText(from, to);
     case Qt::ImCursorPosition:

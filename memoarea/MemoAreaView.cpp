@@ -6,7 +6,6 @@
 
 #include "memo/char_classes.h"
 
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -19,21 +18,10 @@ using charcount::memo::kNoOffset;
 using charcount::memo::Offset;
 using charcount::ui::ScreenLines;
 
-namespace {
-
-// Tab stops as far apart as in Qt's text areas.
-constexpr double kTabStop = 80;
-
-} // namespace
-
 void MemoArea::updateFont()
 {
-    font_ = charcount::ui::drawingFont(font());
-    const QFontMetrics metrics(font_);
-    ascent_ = metrics.ascent();
-    widths_ = charcount::ui::charWidthsOf(font_, kTabStop);
-    ownMarks_ = charcount::ui::ownMarksOf(font_);
-    screen_.setFont(widths_, metrics.height());
+    glyphs_ = charcount::ui::GlyphTables(font(), kTabStop);
+    screen_.setFont(glyphs_);
     updateCaretRect();
     viewport()->update();
 }
@@ -187,21 +175,22 @@ std::pair<Offset, Offset> MemoArea::visualLineAround(Offset offset) const
 void MemoArea::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.setFont(font_);
+    const QFont& font = glyphs_.drawing();
+    painter.setFont(font);
     const QRect area = event->rect();
     screen_.forEachLineIn(area.top(), area.bottom() + 1, [&](Offset start, int y) { drawLine(painter, start, y); });
     const int lineHeight = screen_.lineHeight();
     const QString& preedit = controller_.preedit();
     if (!preedit.isEmpty() && !caretRect_.isNull()) {
         // The text being composed, underlined, at the caret.
-        const QFontMetricsF metrics(font_);
+        const QFontMetricsF metrics(font);
         const double x = screen_.caretX(caretLine(), caret_);
-        QFont underlined = font_;
+        QFont underlined = font;
         underlined.setUnderline(true);
         painter.setFont(underlined);
         painter.setPen(palette().text().color());
-        painter.drawText(QPointF(x, caretRect_.top() + ascent_), preedit);
-        painter.setFont(font_);
+        painter.drawText(QPointF(x, caretRect_.top() + glyphs_.ascent()), preedit);
+        painter.setFont(font);
         if (caretOn_) {
             const int at = static_cast<int>(x + metrics.horizontalAdvance(preedit.left(controller_.preeditCursor())));
             painter.fillRect(QRect(at, caretRect_.top(), 1, lineHeight), palette().text());
@@ -230,7 +219,7 @@ void MemoArea::drawLine(QPainter& painter, Offset start, int y)
         int right = static_cast<int>(ScreenLines::viewX(lines.xOf(start, to)));
         // A selected line break shows as a space's width of selection.
         if (selectionEnd() > end && end < document_.size() && document_.at(end) == '\r')
-            right += static_cast<int>(widths_.advance[' ']);
+            right += static_cast<int>(glyphs_.widths().advance[' ']);
         painter.fillRect(QRect(left, y, right - left, screen_.lineHeight()), colours.highlight());
     }
     painter.setPen(colours.text().color());
@@ -247,7 +236,8 @@ void MemoArea::drawRun(QPainter& painter, Offset start, Offset from, Offset to, 
     // Text being composed stands at the caret and moves what follows it on
     // its line to the right.
     const QString& preedit = controller_.preedit();
-    const double shift = preedit.isEmpty() || caretLine() != start ? 0 : QFontMetricsF(font_).horizontalAdvance(preedit);
+    const double shift =
+        preedit.isEmpty() || caretLine() != start ? 0 : QFontMetricsF(glyphs_.drawing()).horizontalAdvance(preedit);
     if (shift > 0 && from < caret_ && caret_ < to) {
         drawRun(painter, start, from, caret_, y);
         drawRun(painter, start, caret_, to, y);
@@ -258,14 +248,16 @@ void MemoArea::drawRun(QPainter& painter, Offset start, Offset from, Offset to, 
     // Tabs draw nothing, and the characters drawn as marks of our own are
     // drawn one by one: each piece between them starts where the line's
     // widths put it.
+    const std::array<bool, 256>& ownMarks = glyphs_.ownMarks();
     std::size_t piece = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const auto code = static_cast<unsigned char>(text[at]);
-        if (code != '\t' && !ownMarks_[code])
+        if (code != '\t' && !ownMarks[code])
             continue;
         drawPiece(painter, start, from + piece, std::string_view(text).substr(piece, at - piece), dx, y);
-        if (ownMarks_[code])
-            charcount::ui::drawControlMark(painter, font_, ScreenLines::viewX(dx + screen_.xOf(start, from + at)), y,
+        if (ownMarks[code])
+            charcount::ui::drawControlMark(painter, glyphs_.drawing(),
+                                           ScreenLines::viewX(dx + screen_.xOf(start, from + at)), y,
                                            screen_.lineHeight(), code);
         piece = at + 1;
     }
@@ -277,5 +269,5 @@ void MemoArea::drawPiece(QPainter& painter, Offset start, Offset from, std::stri
     if (text.empty())
         return;
     const double x = ScreenLines::viewX(dx + screen_.xOf(start, from));
-    painter.drawText(QPointF(x, y + ascent_), charcount::ui::glyphsOf(text));
+    painter.drawText(QPointF(x, y + glyphs_.ascent()), charcount::ui::glyphsOf(text));
 }

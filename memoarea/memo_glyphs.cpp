@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -138,6 +139,28 @@ memo::CharWidths charWidthsOf(const QFont& drawing, double tabStop)
     widths.advance['\t'] = 0;
     widths.tabStop = tabStop;
     return widths;
+}
+
+GlyphTables::GlyphTables(const QFont& font, double tabStop)
+    : drawing_(drawingFont(font))
+    , tabStop_(tabStop)
+{
+}
+
+const GlyphTables::Line& GlyphTables::line() const
+{
+    if (!line_) {
+        const QFontMetrics metrics(drawing_);
+        line_ = Line{metrics.ascent(), metrics.height()};
+    }
+    return *line_;
+}
+
+const GlyphTables::Characters& GlyphTables::characters() const
+{
+    if (!characters_)
+        characters_ = Characters{charWidthsOf(drawing_, tabStop_), ownMarksOf(drawing_)};
+    return *characters_;
 }
 
 } // namespace charcount::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen_lines.h"
+
 #include "memo/visual_lines.h"
 
 #include <QChar>
@@ -8,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 class QPainter;
@@ -49,5 +52,39 @@ void drawControlMark(QPainter& painter, const QFont& drawing, double x, int top,
 // The advance of every character in `drawing` (a drawingFont()): its glyph's,
 // or a mark's where ownMarksOf() says; and tab stops `tabStop` apart.
 memo::CharWidths charWidthsOf(const QFont& drawing, double tabStop);
+
+// A font's tables for drawing and measuring the 256 characters, each
+// computed when first asked for and then kept: the line's ascent and height
+// (the font's metrics) apart from the advances and the own marks (a lookup of
+// every character in the font and those it falls back on), which a text
+// area or label without text never needs.
+class GlyphTables final : public LineFont {
+public:
+    // Tables of drawingFont(font), tab stops `tabStop` apart.
+    GlyphTables(const QFont& font, double tabStop);
+
+    const QFont& drawing() const { return drawing_; }
+    int ascent() const { return line().ascent; }
+    int lineHeight() const override { return line().height; }
+    const memo::CharWidths& widths() const override { return characters().widths; }
+    const std::array<bool, 256>& ownMarks() const { return characters().ownMarks; }
+
+private:
+    struct Line {
+        int ascent;
+        int height;
+    };
+    struct Characters {
+        memo::CharWidths widths;
+        std::array<bool, 256> ownMarks;
+    };
+    const Line& line() const;
+    const Characters& characters() const;
+
+    QFont drawing_;
+    double tabStop_;
+    mutable std::optional<Line> line_;
+    mutable std::optional<Characters> characters_;
+};
 
 } // namespace charcount::ui

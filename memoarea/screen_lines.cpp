@@ -9,11 +9,13 @@ namespace charcount::ui {
 using memo::kNoOffset;
 using memo::Offset;
 
-ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport, Layout layout)
+ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport, const LineFont& font,
+                         Layout layout)
     : document_(document)
     , viewport_(viewport)
     , layout_(layout)
-    , lines_(document, widths_, textWidth())
+    , font_(&font)
+    , lines_(document, memo::CharWidths{}, textWidth())
     , line_(document)
 {
 }
@@ -57,23 +59,31 @@ Offset ScreenLines::endBefore(Offset start, double x) const
 
 // The view ------------------------------------------------------------------
 
+void ScreenLines::wrapAnew()
+{
+    widthsGiven_ = document_.size() > 0;
+    const memo::CharWidths widths = widthsGiven_ ? font_->widths() : memo::CharWidths{};
+    if (layout_ == Layout::OneLine) {
+        line_.setFont(widths);
+        line_.setWidth(textWidth());
+    } else {
+        lines_.reset(widths, textWidth());
+    }
+}
+
 void ScreenLines::rewrap()
 {
     ++changes_;
-    if (layout_ == Layout::OneLine) {
-        line_.setWidth(textWidth());
+    wrapAnew();
+    if (layout_ == Layout::OneLine)
         return;
-    }
-    lines_.reset(widths_, textWidth());
     top_ = lines_.startOf(top_);
     clampTop();
 }
 
-void ScreenLines::setFont(const memo::CharWidths& widths, int lineHeight)
+void ScreenLines::setFont(const LineFont& font)
 {
-    widths_ = widths;
-    lineHeight_ = std::max(1, lineHeight);
-    line_.setFont(widths_);
+    font_ = &font;
     rewrap();
 }
 
@@ -85,27 +95,31 @@ void ScreenLines::resized()
 void ScreenLines::restart()
 {
     ++changes_;
+    wrapAnew();
     top_ = 0;
     if (layout_ == Layout::OneLine)
         line_.restart();
-    else
-        lines_.reset(widths_, textWidth());
 }
 
 void ScreenLines::changed(const memo::Change& change)
 {
     ++changes_;
+    // The first characters of a text measured without advances: it is
+    // measured anew with them.
+    if (!widthsGiven_)
+        wrapAnew();
+    else if (layout_ == Layout::Wrapped)
+        lines_.changed(change);
     if (layout_ == Layout::OneLine) {
         line_.changed(change);
         return;
     }
-    lines_.changed(change);
     top_ = lines_.startOf(memo::moved(top_, change));
 }
 
 int ScreenLines::rowsTop() const
 {
-    return layout_ == Layout::OneLine ? std::max(0, (viewport_.height() - lineHeight_) / 2) : kMargin;
+    return layout_ == Layout::OneLine ? std::max(0, (viewport_.height() - lineHeight()) / 2) : kMargin;
 }
 
 double ScreenLines::textWidth() const
@@ -115,7 +129,7 @@ double ScreenLines::textWidth() const
 
 int ScreenLines::fullLines() const
 {
-    return std::max(1, (viewport_.height() - rowsTop()) / lineHeight_);
+    return std::max(1, (viewport_.height() - rowsTop()) / lineHeight());
 }
 
 Offset ScreenLines::lineAfter(Offset start, long lines) const
@@ -179,15 +193,15 @@ std::optional<int> ScreenLines::lineTop(Offset start, int screens) const
     Offset line = top_;
     int y = rowsTop();
     if (start < top_) {
-        while (line > 0 && y - lineHeight_ >= rowsTop() - reach) {
+        while (line > 0 && y - lineHeight() >= rowsTop() - reach) {
             line = previous(line);
-            y -= lineHeight_;
+            y -= lineHeight();
             if (line <= start)
                 return line == start ? std::optional<int>(y) : std::nullopt;
         }
         return std::nullopt;
     }
-    for (; y < viewport_.height() + reach; y += lineHeight_) {
+    for (; y < viewport_.height() + reach; y += lineHeight()) {
         if (line == start)
             return y;
         line = next(line);
@@ -200,7 +214,7 @@ std::optional<int> ScreenLines::lineTop(Offset start, int screens) const
 Offset ScreenLines::lineAt(int y) const
 {
     const int below = y < 0 ? y - rowsTop() : std::max(0, y - rowsTop());
-    const long row = below >= 0 ? below / lineHeight_ : (below - lineHeight_ + 1) / lineHeight_;
+    const long row = below >= 0 ? below / lineHeight() : (below - lineHeight() + 1) / lineHeight();
     return lineAfter(top_, row);
 }
 
@@ -208,7 +222,7 @@ Offset ScreenLines::lineOnScreenAt(int y) const
 {
     if (y < 0 || y >= viewport_.height())
         return kNoOffset;
-    const int row = std::max(0, y - rowsTop()) / lineHeight_;
+    const int row = std::max(0, y - rowsTop()) / lineHeight();
     Offset start = top_;
     for (int i = 0; i < row; ++i) {
         start = next(start);
@@ -226,7 +240,7 @@ double ScreenLines::caretX(Offset start, Offset offset) const
 QRect ScreenLines::caretRect(Offset start, Offset offset) const
 {
     const std::optional<int> y = lineTop(start);
-    return y ? QRect(static_cast<int>(caretX(start, offset)), *y, 1, lineHeight_) : QRect();
+    return y ? QRect(static_cast<int>(caretX(start, offset)), *y, 1, lineHeight()) : QRect();
 }
 
 QRect ScreenLines::characterRect(Offset offset, int screens) const
@@ -246,26 +260,27 @@ QRect ScreenLines::characterRect(Offset offset, int screens) const
     const Offset end = contentEnd(line);
     const double right = offset < end ? xOf(line, offset + 1) : x;
     const int left = kMargin + static_cast<int>(x);
-    return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight_);
+    return QRect(left, *y, std::max(1, kMargin + static_cast<int>(right) - left), lineHeight());
 }
 
 std::pair<Offset, Offset> ScreenLines::placedShown(int screens) const
 {
-    if (placed_ && placed_->top == top_ && placed_->size == viewport_.size() && placed_->lineHeight == lineHeight_
+    if (placed_ && placed_->top == top_ && placed_->size == viewport_.size() && placed_->lineHeight == lineHeight()
         && placed_->screens == screens && placed_->changes == changes_)
         return placed_->shown;
     // The lines lineTop() finds: up to `screens` screens above the top and
     // below the bottom.
     const int reach = screens * viewport_.height();
     Offset first = top_;
-    for (int y = kMargin; first > 0 && y - lineHeight_ >= kMargin - reach; y -= lineHeight_)
+    const int height = lineHeight();
+    for (int y = rowsTop(); first > 0 && y - height >= rowsTop() - reach; y -= height)
         first = previous(first);
     Offset after = top_;
-    for (int y = kMargin; y < viewport_.height() + reach && after != kNoOffset; y += lineHeight_)
+    for (int y = rowsTop(); y < viewport_.height() + reach && after != kNoOffset; y += height)
         after = next(after);
     const Offset shownEnd = after == kNoOffset ? memo::shownLength(document_) + 1 : memo::shownOffset(document_, after);
     placed_ =
-        Placed{top_, viewport_.size(), lineHeight_, screens, changes_, {memo::shownOffset(document_, first), shownEnd}};
+        Placed{top_, viewport_.size(), lineHeight(), screens, changes_, {memo::shownOffset(document_, first), shownEnd}};
     return placed_->shown;
 }
 

@@ -8,11 +8,30 @@
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace charcount::ui {
 
+// What the lines on screen need of a font, each asked for when first needed:
+// an empty text needs the line height alone, and the 256 advances are asked
+// for once there is text to wrap.
+class LineFont {
+public:
+    virtual int lineHeight() const = 0;
+    virtual const memo::CharWidths& widths() const = 0;
+
+protected:
+    ~LineFont() = default;
+};
+
+// The text area's lines as they stand on screen: the word wrap at the view's
+// width, the view's top (the start of its first visual line) and the walk
+// from there to any row, line or character. Painting, hit-testing, the
+// caret, scrolling and assistive technology all place lines through it.
+// Coordinates are those of the viewport it is given, where the text starts
+// kMargin from each edge; the viewport's size is read as it is at each call.
 // The text area's lines as they stand on screen: the word wrap at the view's
 // width, the view's top (the start of its first visual line) and the walk
 // from there to any row, line or character. Painting, hit-testing, the
@@ -31,7 +50,9 @@ public:
 
     enum class Layout { Wrapped, OneLine };
 
-    ScreenLines(const memo::Document& document, const QWidget& viewport, Layout layout = Layout::Wrapped);
+    // `font` is kept, and read again after each setFont().
+    ScreenLines(const memo::Document& document, const QWidget& viewport, const LineFont& font,
+                Layout layout = Layout::Wrapped);
 
     Layout layout() const { return layout_; }
 
@@ -45,14 +66,14 @@ public:
 
     // A new font, or a new width of the viewport: the text is wrapped anew
     // and the top stays on the line holding it.
-    void setFont(const memo::CharWidths& widths, int lineHeight);
+    void setFont(const LineFont& font);
     void resized();
     // A new text: wrapped anew, with the view at its start.
     void restart();
     // Call after every change of the document.
     void changed(const memo::Change& change);
 
-    int lineHeight() const { return lineHeight_; }
+    int lineHeight() const { return std::max(1, font_->lineHeight()); }
     // The width lines wrap at: at least one character fits, so that every
     // line holds one.
     double textWidth() const;
@@ -111,8 +132,9 @@ public:
     void forEachLineIn(int from, int to, Visit&& visit) const
     {
         memo::Offset start = top_;
-        for (int y = rowsTop(); y < viewport_.height() && y < to; y += lineHeight_) {
-            if (y + lineHeight_ > from)
+        const int height = lineHeight();
+        for (int y = rowsTop(); y < viewport_.height() && y < to; y += height) {
+            if (y + height > from)
                 visit(start, y);
             start = next(start);
             if (start == memo::kNoOffset)
@@ -124,14 +146,19 @@ private:
     // The view goes no further down than to show the last line at its bottom.
     void clampTop();
     void rewrap();
+    // Forgets the wrap, which starts again with the font's advances once
+    // the text has any characters.
+    void wrapAnew();
     // The top of the first row.
     int rowsTop() const;
 
     const memo::Document& document_;
     const QWidget& viewport_;
     Layout layout_;
-    memo::CharWidths widths_;
-    int lineHeight_ = 1;
+    const LineFont* font_;
+    // Whether the lines are measured with the font's advances: not while the
+    // text is empty.
+    bool widthsGiven_ = false;
     memo::VisualLines lines_;
     SideScrolledLine line_;
     memo::Offset top_ = 0;

@@ -25,3 +25,15 @@ for b in selection_bench held_bench; do
         QT_QPA_PLATFORM=xcb xvfb-run -a "$build/bench/$b"
     fi
 done
+
+# Start-up is timed from a real X server's events, under a window manager
+# that frames the window: the desktop's own, or openbox on a virtual server.
+startup=("$build/bench/startup_bench")
+if [ -n "${DISPLAY:-}" ]; then
+    QT_QPA_PLATFORM=xcb "${startup[@]}"
+else
+    runtime=$(mktemp -d)
+    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime} xvfb-run -a -s "-screen 0 1024x768x24" \
+        sh tests/ui/with_window_manager.sh "${startup[@]}"
+    rm -rf "$runtime"
+fi

@@ -11,6 +11,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-translations-l10n
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils openbox at-spi2-core dbus-daemon dbus-bin
+    libxcb-damage0-dev   # the start-up benchmark's X client
     xdotool xclip imagemagick
     desktop-file-utils appstream dpkg-dev file lintian reuse
 )

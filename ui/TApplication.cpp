@@ -1,8 +1,9 @@
 #include "TApplication.h"
 
+#include "ProgramIcon.h"
+
 #include <QFileInfo>
 #include <QFont>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -32,7 +33,7 @@ void TApplication::Initialize()
     // The desktop knows the program by its title. No display name is set:
     // on X11 Qt would append it to every window title.
     QCoreApplication::setApplicationName(title_);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/charcount.png")));
+    QApplication::setWindowIcon(programIcon());
     // Wayland desktops match the window to its launcher entry by this name;
     // the entry is installed under it (X11 ones use the entry's StartupWMClass).
     QGuiApplication::setDesktopFileName(QStringLiteral(CHARCOUNT_APP_ID));

@@ -1,9 +1,14 @@
 #include "TForm.h"
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include "X11FrameExtents.h"
+#endif
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -49,6 +54,12 @@ TForm::TForm(QWidget* parent)
     (void)installed;
     // The client area grows with the window but never below its controls' area.
     setWidgetResizable(true);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Asked as early as can be, the window manager has answered by the time
+    // the window shows; else the outer size follows once it is mapped.
+    if (isWindow())
+        requestX11FrameExtents(*this);
+#endif
 }
 
 int TForm::textHeightOf(const QFont& font)
@@ -87,9 +98,17 @@ void TForm::loaded()
         control->installEventFilter(this);
     fitClientToControls();
 
-    // Qt's size is the client size; the frame is known only once the window
-    // is shown, and then the outer size is made the stored one.
-    move(intProperty(*this, "Left"), intProperty(*this, "Top"));
+    // Qt's size is the client size; the frame is known once the window is
+    // created on Windows, once the window manager has answered the
+    // constructor's question on X11, else once the window is shown, and then
+    // the outer size is made the stored one. The position is the frame's:
+    // move() takes it so only before the window is created, its QWindow in
+    // any case.
+    const QPoint outerPosition(intProperty(*this, "Left"), intProperty(*this, "Top"));
+    if (windowHandle() != nullptr)
+        windowHandle()->setFramePosition(outerPosition);
+    else
+        move(outerPosition);
     resize(outer);
     outerSize_ = outer;
     outerSizePending_ = true;
@@ -127,6 +146,22 @@ void TForm::applyOuterSize()
 void TForm::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
+    // The window is created but not yet mapped: once the frame it will get is
+    // known (from the system on Windows, from the window manager on X11), the
+    // window is mapped once, with its client area inside that frame at the
+    // stored outer place and size.
+    if (outerSizePending_ && isWindow() && windowHandle() != nullptr) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+        const QMargins frame = x11FrameExtents(*this);
+#else
+        const QMargins frame = windowHandle()->frameMargins();
+#endif
+        if (!frame.isNull()) {
+            outerSizePending_ = false;
+            setGeometry(
+                QRect(QPoint(intProperty(*this, "Left"), intProperty(*this, "Top")), outerSize_).marginsRemoved(frame));
+        }
+    }
     applyOuterSize();
 }
 

@@ -19,12 +19,23 @@ namespace {
 // margins holds 5 characters a line and 3 lines.
 constexpr int kLineHeight = 10;
 
-CharWidths tenEach()
-{
-    CharWidths widths;
-    widths.advance.fill(10);
-    return widths;
-}
+// Every character 10 wide, lines kLineHeight high; it counts how often the
+// lines ask for the advances.
+class TenEach final : public charcount::ui::LineFont {
+public:
+    TenEach() { widths_.advance.fill(10); }
+    int lineHeight() const override { return kLineHeight; }
+    const CharWidths& widths() const override
+    {
+        ++widthsAsked;
+        return widths_;
+    }
+
+    mutable int widthsAsked = 0;
+
+private:
+    CharWidths widths_;
+};
 
 } // namespace
 
@@ -36,8 +47,30 @@ private slots:
     {
         viewport_.resize(2 * ScreenLines::kMargin + 50, ScreenLines::kMargin + 3 * kLineHeight);
         document_.load(Text("aaaaabbbbbcccccdddddeeeee")); // lines at 0, 5, 10, 15, 20
-        screen_.setFont(tenEach(), kLineHeight);
+        screen_.setFont(font_);
         screen_.restart();
+    }
+
+    void anEmptyTextAsksForNoAdvancesAndItsFirstCharactersWrapWithThem()
+    {
+        Document document;
+        TenEach font;
+        ScreenLines screen(document, viewport_, font);
+        document.setChangeListener([&](const charcount::memo::Change& change) { screen.changed(change); });
+        screen.setFont(font);
+        screen.resized();
+        screen.restart();
+        QCOMPARE(screen.caretRect(0, 0), QRect(ScreenLines::kMargin, ScreenLines::kMargin, 1, kLineHeight));
+        QCOMPARE(screen.fullLines(), 3);
+        QCOMPARE(font.widthsAsked, 0);
+
+        document.replace(0, 0, "aaaaabbbbbcc");
+        QCOMPARE(font.widthsAsked, 1);
+        QCOMPARE(screen.next(0), std::size_t{5});
+        QCOMPARE(screen.next(5), std::size_t{10});
+        QCOMPARE(screen.caretRect(10, 12), QRect(ScreenLines::kMargin + 20, ScreenLines::kMargin + 20, 1, kLineHeight));
+        document.replace(12, 0, "c");
+        QCOMPARE(font.widthsAsked, 1);
     }
 
     void theWalkFromTheTopGivesEachLinesRowAndEachRowsLine()
@@ -118,7 +151,8 @@ private slots:
 private:
     QWidget viewport_;
     Document document_;
-    ScreenLines screen_{document_, viewport_};
+    TenEach font_;
+    ScreenLines screen_{document_, viewport_, font_};
 };
 
 CHARCOUNT_UI_TEST_MAIN(ScreenLinesTest)

@@ -6,6 +6,8 @@
 #include "ui/Unit1.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +63,19 @@ private slots:
         const QIcon icon = QApplication::windowIcon();
         QVERIFY(!icon.isNull());
         QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    }
+
+    // The window and the taskbar show charcount.png as it is, at every size
+    // the icon has.
+    void theIconHasThePixelsOfItsPicture()
+    {
+        const QImage picture =
+            QImage(QStringLiteral(":/pictures/charcount.png")).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!picture.isNull());
+        const QIcon icon = QApplication::windowIcon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>{picture.size()});
+        for (const QSize& size : icon.availableSizes())
+            QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32), picture);
     }
 
     void errorBoxAddsAPeriodOnlyAfterACharacterAboveThePeriod_data()

@@ -4,9 +4,11 @@ under a magnifying glass that shows one letter, the counted character.
 
 Writes charcount.png (4-bit indexed, colour 0 transparent) and charcount.ico
 (4 bits per pixel with a transparency mask, the classic 16-colour icon) beside
-this script, and the drawing scaled up for the desktop's larger icon sizes:
-charcount-48.png, charcount-64.png and charcount-128.png (8-bit RGBA). Run it
-after changing the drawing and commit all five files."""
+this script, the drawing scaled up for the desktop's larger icon sizes:
+charcount-48.png, charcount-64.png and charcount-128.png (8-bit RGBA), and
+charcount_icon.h, the pixels of charcount.png for the program to show as its
+window's icon without reading an image. Run it after changing the drawing and
+commit all six files."""
 
 import math
 import struct
@@ -185,11 +187,48 @@ def ico(px):
             + image)
 
 
+def header(px):
+    colours = ",\n".join(
+        "    " + ", ".join(f"0x{0 if i == CLEAR else 0xFF:02X}{r:02X}{g:02X}{b:02X}u"
+                          for i, (r, g, b) in list(enumerate(PNG_PALETTE))[k:k + 4])
+        for k in range(0, len(PNG_PALETTE), 4))
+    rows = "\n".join(f'    "{"".join(f"{c:X}" for c in row)}",' for row in px)
+    return f"""// Written by ui/icons/make_icon.py with charcount.png: do not edit.
+#pragma once
+
+#include <cstdint>
+
+// The window's icon: charcount.png's pixels, so that the program shows it
+// without reading an image file.
+namespace charcount::icon {{
+
+inline constexpr int kSize = {SIZE};
+
+// Laid out as the picture is, one row a line.
+// clang-format off
+
+// Each colour as 0xAARRGGBB; colour 0 is transparent.
+inline constexpr std::uint32_t kColours[{len(PNG_PALETTE)}] = {{
+{colours},
+}};
+
+// The pixels, row by row from the top, each its colour's hex digit.
+inline constexpr char kPixels[kSize][kSize + 1] = {{
+{rows}
+}};
+
+// clang-format on
+
+}} // namespace charcount::icon
+"""
+
+
 def main():
     here = Path(__file__).resolve().parent
     px = draw()
     (here / "charcount.png").write_bytes(png(px))
     (here / "charcount.ico").write_bytes(ico(px))
+    (here / "charcount_icon.h").write_text(header(px))
     for size in SCALED_SIZES:
         (here / f"charcount-{size}.png").write_bytes(png_rgba(scaled(px, size)))
 
