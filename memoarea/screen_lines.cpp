@@ -9,8 +9,7 @@ namespace charcount::ui {
 using memo::kNoOffset;
 using memo::Offset;
 
-ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport, const LineFont& font,
-                         Layout layout)
+ScreenLines::ScreenLines(const memo::Document& document, const QWidget& viewport, const LineFont& font, Layout layout)
     : document_(document)
     , viewport_(viewport)
     , layout_(layout)
@@ -279,8 +278,8 @@ std::pair<Offset, Offset> ScreenLines::placedShown(int screens) const
     for (int y = rowsTop(); y < viewport_.height() + reach && after != kNoOffset; y += height)
         after = next(after);
     const Offset shownEnd = after == kNoOffset ? memo::shownLength(document_) + 1 : memo::shownOffset(document_, after);
-    placed_ =
-        Placed{top_, viewport_.size(), lineHeight(), screens, changes_, {memo::shownOffset(document_, first), shownEnd}};
+    placed_ = Placed{top_,    viewport_.size(), lineHeight(),
+                     screens, changes_,         {memo::shownOffset(document_, first), shownEnd}};
     return placed_->shown;
 }
 
