@@ -182,10 +182,18 @@ void MemoAreaAccessible::scrollToSubstring(int startIndex, int endIndex)
     area()->setCaret(toDocument(startIndex));
 }
 
-// Plain text: no attributes anywhere.
+// Plain text: no attributes anywhere, so the whole text is one run. A
+// reader takes the runs as the pieces it speaks (Orca reads a line run by
+// run): an empty run at each offset would lose a line's last character.
 QString MemoAreaAccessible::attributes(int offset, int* startOffset, int* endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    const int count = characterCount();
+    if (askedOffset(offset, count) < 0) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    *startOffset = 0;
+    *endOffset = count;
     return {};
 }
 

@@ -182,6 +182,63 @@ private slots:
         QCOMPARE(to, start < 0 ? -1 : start + int(expected.size()));
     }
 
+    // Line by line as a reader moves with Up and Down: each line whole with
+    // its line break, an empty line its line break alone, the last line to
+    // the text's end.
+    void linesAtAnOffset_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("start");
+
+        // "one two\n\nthree"
+        QTest::newRow("at a line's start") << 0 << QStringLiteral("one two\n") << 0;
+        QTest::newRow("at a line's last character") << 6 << QStringLiteral("one two\n") << 0;
+        QTest::newRow("at a CR LF") << 7 << QStringLiteral("one two\n") << 0;
+        QTest::newRow("an empty line") << 8 << QStringLiteral("\n") << 8;
+        QTest::newRow("the last line") << 9 << QStringLiteral("three") << 9;
+        QTest::newRow("the last line at the text's end") << 14 << QStringLiteral("three") << 9;
+    }
+    void linesAtAnOffset()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, expected);
+        QFETCH(int, start);
+        area_->load(asText("one two\r\n\r\nthree"));
+        int from = -2;
+        int to = -2;
+        QCOMPARE(text_->textAtOffset(offset, QAccessible::LineBoundary, &from, &to), expected);
+        QCOMPARE(from, start);
+        QCOMPARE(to, start + int(expected.size()));
+    }
+
+    // A reader speaks a line run of attributes by run of attributes: plain
+    // text is one run, wherever it is asked, so that no run cuts a line.
+    void theWholeTextIsOneRunOfAttributes_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("at the start") << 0 << 0 << 14;
+        QTest::newRow("at a line's last character") << 6 << 0 << 14;
+        QTest::newRow("at a line break") << 7 << 0 << 14;
+        QTest::newRow("at the end") << 14 << 0 << 14;
+        QTest::newRow("past the end") << 15 << -1 << -1;
+        QTest::newRow("before the start") << -2 << -1 << -1;
+    }
+    void theWholeTextIsOneRunOfAttributes()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        area_->load(asText("one two\r\n\r\nthree"));
+        int from = -2;
+        int to = -2;
+        QCOMPARE(text_->attributes(offset, &from, &to), QString());
+        QCOMPARE(from, start);
+        QCOMPARE(to, end);
+    }
+
     void aLineIsALineAsShownWhenALongLineWraps()
     {
         QByteArray words;
