@@ -1,6 +1,7 @@
 #include "MemoAreaAccessible.h"
 
 #include "MemoArea.h"
+#include "qt_text.h"
 
 #include "memo/text_navigation.h"
 
@@ -12,6 +13,7 @@ using charcount::memo::kNoOffset;
 using charcount::memo::narrowOffset;
 using charcount::memo::Offset;
 using charcount::memo::offsetFrom;
+using charcount::ui::toReaderText;
 
 namespace {
 
@@ -98,7 +100,7 @@ QString MemoAreaAccessible::text(int startOffset, int endOffset) const
     startOffset = std::max(startOffset, 0);
     if (startOffset >= endOffset)
         return {};
-    return area()->shownText(toDocument(startOffset), toDocument(endOffset));
+    return toReaderText(area()->shownText(toDocument(startOffset), toDocument(endOffset)));
 }
 
 // Caret and selection -------------------------------------------------------
@@ -213,7 +215,7 @@ MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::Tex
         if (offset >= count)
             return {count, count, {}};
         const Offset at = toDocument(offset);
-        const QString character = area()->shownText(at, at + (document.at(at) == '\r' ? 2 : 1));
+        const QString character = toReaderText(area()->shownText(at, at + (document.at(at) == '\r' ? 2 : 1)));
         return {offset, offset + 1, character};
     }
     case QAccessible::WordBoundary:
@@ -236,7 +238,7 @@ MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::Tex
 
 MemoAreaAccessible::Item MemoAreaAccessible::storedItem(Offset from, Offset to) const
 {
-    return {toShown(from), toShown(to), area()->shownText(from, to)};
+    return {toShown(from), toShown(to), toReaderText(area()->shownText(from, to))};
 }
 
 // Words and sentences by Unicode's rules, as Qt's own text fields find
@@ -267,7 +269,7 @@ MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderTyp
         finder.toNextBoundary();
     while (finder.position() >= 0 && finder.position() < around.size() && !endsItem());
     const int end = finder.position() < 0 ? static_cast<int>(around.size()) : finder.position();
-    return {from + start, from + end, around.mid(start, end - start)};
+    return {from + start, from + end, toReaderText(around.mid(start, end - start))};
 }
 
 QString MemoAreaAccessible::textOf(Item item, int* startOffset, int* endOffset)

@@ -239,6 +239,34 @@ private slots:
         QCOMPARE(to, end);
     }
 
+    // A reader skips a character that has nothing to say: a control
+    // character and code 0x98 are given as the symbols that name them, one
+    // character each, so that the offsets stay the area's.
+    void charactersWithNothingToSayAreGivenAsTheirSymbols_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("code 0x98") << QByteArray("a\x98z") << QStringLiteral("a\uFFFDz");
+        QTest::newRow("start of heading") << QByteArray("a\x01z") << QStringLiteral("a\u2401z");
+        QTest::newRow("escape") << QByteArray("a\x1Bz") << QStringLiteral("a\u241Bz");
+        QTest::newRow("delete") << QByteArray("a\x7Fz") << QStringLiteral("a\u2421z");
+        QTest::newRow("unit separator") << QByteArray("a\x1Fz") << QStringLiteral("a\u241Fz");
+        QTest::newRow("tab and line break stay") << QByteArray("a\tb\r\nz") << QStringLiteral("a\tb\nz");
+    }
+    void charactersWithNothingToSayAreGivenAsTheirSymbols()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, read);
+        area_->load(asText(stored));
+        QCOMPARE(text_->text(0, -1), read);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text_->textAtOffset(1, QAccessible::CharBoundary, &start, &end), read.mid(1, 1));
+        const qsizetype lineEnd = read.indexOf(u'\n');
+        QCOMPARE(text_->textAtOffset(1, QAccessible::LineBoundary, &start, &end),
+                 lineEnd < 0 ? read : read.left(lineEnd + 1));
+    }
+
     void aLineIsALineAsShownWhenALongLineWraps()
     {
         QByteArray words;

@@ -5,6 +5,7 @@
 # Orca says. Needs: CHARCOUNT (the program), a window manager, an
 # accessibility bus.
 
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 log=$work/orca.log
 mark=0
@@ -62,18 +63,19 @@ times_said() {
     sed -n "$(($2 + 1)),$3p" "$log" | grep -acF -- "SPEECH OUTPUT: '$1'"
 }
 
-# Orca with a preferences folder of its own, speech and braille off; its log
-# goes to its terminal, a pseudo-terminal that `script` copies to the log
-# unbuffered.
+# Orca with a preferences folder of its own, speaking through a silent
+# speech server, braille off, in English; its log goes to its terminal, a
+# pseudo-terminal that `script` copies to the log unbuffered.
 start_orca() {
     mkdir "$work/prefs"
     cat >"$work/prefs/user-settings.conf" <<'CONF'
-{"general": {"enableSpeech": false, "enableBraille": false},
+{"general": {"enableSpeech": true, "speechServerFactory": "silent_speech", "enableBraille": false},
  "profiles": {"default": {"profile": ["Default", "default"]}},
  "pronunciations": {}, "keybindings": {}}
 CONF
     : >"$log"
-    script -qfec "orca --user-prefs '$work/prefs' --debug-file /dev/tty" "$log" >/dev/null 2>&1 </dev/null &
+    PYTHONPATH=$here LC_ALL=C.UTF-8 \
+        script -qfec "orca --user-prefs '$work/prefs' --debug-file /dev/tty" "$log" >/dev/null 2>&1 </dev/null &
     orca_pid=$!
     wait_for_log 'ORCA: Starting registry' 60 || fail "Orca did not start"
     # Orca looks at the desktop's programs once it has started.
@@ -101,5 +103,5 @@ type_text() {
 # The accessible object of the program named $1: its press action done, or
 # its centre on the screen, through the accessibility bus as a reader sees it.
 atspi() {
-    /usr/bin/python3 "$(dirname "$0")/atspi_object.py" "$@"
+    /usr/bin/python3 "$here/atspi_object.py" "$@"
 }
