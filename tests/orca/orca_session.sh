@@ -1,6 +1,6 @@
 # What a screen-reader user hears: Orca, Debian's screen reader, started on
-# the current X display and accessibility bus with its speech and braille off,
-# and its log of every utterance read as it is written. Sourced by each
+# the current X display and accessibility bus, speaking silently, and its log
+# of every utterance read as it is written. Sourced by each
 # scenario, which then starts the program, presses keys and waits for what
 # Orca says. Needs: CHARCOUNT (the program), a window manager, an
 # accessibility bus.
@@ -15,9 +15,15 @@ program_pid=
 finish() {
     status=$?
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    # Orca starts only when no other Orca of the user runs: the next
+    # scenario's waits until this one has ended.
     if [ -n "$orca_pid" ]; then
-        # Orca itself is the child of `script`.
-        kill $(ps -o pid= --ppid "$orca_pid") "$orca_pid" 2>/dev/null
+        kill "$orca_pid" 2>/dev/null
+        for _ in $(seq 100); do
+            kill -0 "$orca_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$orca_pid" 2>/dev/null
     fi
     wait 2>/dev/null
     rm -rf "$work"
@@ -75,8 +81,13 @@ start_orca() {
 CONF
     : >"$log"
     PYTHONPATH=$here LC_ALL=C.UTF-8 \
-        script -qfec "orca --user-prefs '$work/prefs' --debug-file /dev/tty" "$log" >/dev/null 2>&1 </dev/null &
-    orca_pid=$!
+        script -qfec "exec orca --user-prefs '$work/prefs' --debug-file /dev/tty" "$log" >/dev/null 2>&1 </dev/null &
+    # Orca itself is the child of `script`.
+    for _ in $(seq 100); do
+        orca_pid=$(ps -o pid= --ppid "$!" | tr -d ' ')
+        [ -n "$orca_pid" ] && break
+        sleep 0.1
+    done
     wait_for_log 'ORCA: Starting registry' 60 || fail "Orca did not start"
     # Orca looks at the desktop's programs once it has started.
     sleep 1
@@ -104,4 +115,29 @@ type_text() {
 # its centre on the screen, through the accessibility bus as a reader sees it.
 atspi() {
     /usr/bin/python3 "$here/atspi_object.py" "$@"
+}
+
+# From the text area, as the program starts: Tab to the input field, the
+# character typed there, Shift+Tab back to «Подсчитать».
+type_character_and_go_to_count() {
+    key Tab
+    expect_said 'Загрузить push button.'
+    key Tab
+    expect_said 'Подсчитать push button.'
+    key Tab
+    expect_said 'Символ text.'
+    type_text "$1"
+    expect_said "$1 "
+    key shift+Tab
+    expect_said 'Подсчитать push button.'
+}
+
+# Presses «Загрузить» from the text area, as the program starts, and waits for
+# the dialog's name box.
+open_the_dialog() {
+    key Tab
+    expect_said 'Загрузить push button.'
+    key space
+    expect_said 'Открыть dialog.'
+    expect_said 'Имя файла: text.'
 }
