@@ -3,10 +3,10 @@
 . "$(dirname "$0")/orca_session.sh"
 start_orca
 start_program
-type_text 'one two'
+type_echoed 'one two'
 key Return
-type_text three
-expect_said 'e '
+expect_said 'return '
+type_echoed three
 key Up
 expect_said 'one two'
 key Down

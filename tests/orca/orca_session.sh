@@ -103,6 +103,21 @@ start_program() {
     expect_said "$(printf '\320\242\320\265\320\272\321\201\321\202') text."
 }
 
+# Types $1 and waits for Orca's echo of each of its characters in turn.
+type_echoed() {
+    type_text "$1"
+    rest=$1
+    while [ -n "$rest" ]; do
+        next=${rest%"${rest#?}"}
+        rest=${rest#?}
+        if [ "$next" = ' ' ]; then
+            expect_said 'space '
+        else
+            expect_said "$next "
+        fi
+    done
+}
+
 key() {
     xdotool key --clearmodifiers "$@"
 }
