@@ -39,12 +39,6 @@ ReaderAnnouncement::ReaderAnnouncement(QWidget* window)
 {
 }
 
-ReaderAnnouncement::~ReaderAnnouncement()
-{
-    if (accessibleId_ != 0)
-        QAccessible::deleteAccessibleInterface(accessibleId_);
-}
-
 void ReaderAnnouncement::announce(QWidget* shownIn)
 {
     // Only a reader's arrival turns accessibility on; until then nobody is told.

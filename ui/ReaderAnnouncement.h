@@ -17,7 +17,6 @@ class ReaderAnnouncement : public QObject {
 public:
     // The notification belongs to `window`.
     explicit ReaderAnnouncement(QWidget* window);
-    ~ReaderAnnouncement() override;
 
     // Tells the line that `shownIn` now shows, as a reader reads it there.
     void announce(QWidget* shownIn);
@@ -27,5 +26,7 @@ public:
 private:
     QWidget* window_;
     QString line_;
+    // The notification's interface, once made: Qt's cache owns it and
+    // deletes it with this object.
     unsigned accessibleId_ = 0;
 };
