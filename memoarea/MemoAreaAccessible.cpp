@@ -241,8 +241,11 @@ MemoAreaAccessible::Item MemoAreaAccessible::storedItem(Offset from, Offset to) 
     return {toShown(from), toShown(to), toReaderText(area()->shownText(from, to))};
 }
 
-// Words and sentences by Unicode's rules, as Qt's own text fields find
-// them: a word, or what lies between two words.
+// Words and sentences by Unicode's rules. A sentence is a sentence, or what
+// lies between two. A word runs from its start to the next word's start, the
+// spaces and punctuation after it included, as screen readers take words on
+// the desktop's accessibility bus and UI Automation does: Orca tells what a
+// Ctrl+Right passed over from the word it started in.
 MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderType) const
 {
     const int count = characterCount();
@@ -256,10 +259,10 @@ MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderTyp
     const QString around = area()->shownText(storedFrom, storedTo);
     const int from = toShown(storedFrom);
     QTextBoundaryFinder finder(static_cast<QTextBoundaryFinder::BoundaryType>(finderType), around);
-    const auto endsItem = [&finder] {
-        return finder.isAtBoundary()
-            && (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
-    };
+    const QTextBoundaryFinder::BoundaryReasons ends =
+        finderType == QTextBoundaryFinder::Word ? QTextBoundaryFinder::StartOfItem
+                                                : QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+    const auto endsItem = [&finder, ends] { return finder.isAtBoundary() && (finder.boundaryReasons() & ends); };
     finder.setPosition(offset - from);
     while (finder.position() > 0 && !endsItem())
         finder.toPreviousBoundary();

@@ -103,7 +103,8 @@ start_program() {
     expect_said "$(printf '\320\242\320\265\320\272\321\201\321\202') text."
 }
 
-# Types $1 and waits for Orca's echo of each of its characters in turn.
+# Types $1, letters and spaces, and waits for Orca's echo of each of its
+# characters in turn.
 type_echoed() {
     type_text "$1"
     rest=$1

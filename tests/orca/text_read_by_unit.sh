@@ -20,6 +20,7 @@ expect_said 'e'
 key Left
 expect_said 'n'
 key ctrl+Right
+expect_said 'one'
 key ctrl+Right
 expect_said 'two'
 key ctrl+Left
