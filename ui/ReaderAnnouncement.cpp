@@ -1,5 +1,7 @@
 #include "ReaderAnnouncement.h"
 
+#include "memoarea/qt_text.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QWidget>
@@ -47,7 +49,9 @@ void ReaderAnnouncement::announce(QWidget* shownIn)
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(shownIn);
     if (shown == nullptr)
         return;
-    line_ = shown->text(QAccessible::Name);
+    // A control character or 0x98 in the line (the character counted) is
+    // told as the symbol that names it, as in the text area.
+    line_ = charcount::ui::toReaderText(shown->text(QAccessible::Name));
     if (accessibleId_ == 0)
         accessibleId_ = QAccessible::registerAccessibleInterface(new AccessibleAnnouncement(this, window_));
     QAccessibleEvent showing(QAccessible::accessibleInterface(accessibleId_), QAccessible::ObjectShow);

@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -49,6 +51,12 @@ void record(QAccessibleEvent* event)
 }
 
 enum class Press { SpaceOnTheButton, MouseClick, PressAction };
+
+#ifdef Q_OS_WIN
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
 
 } // namespace
 
@@ -129,6 +137,27 @@ private slots:
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(form_->Label1);
         QCOMPARE(label->role(), QAccessible::StaticText);
         QCOMPARE(label->text(QAccessible::Name), line);
+    }
+
+    // A reader would skip the counted character when it has nothing to say:
+    // it is told as the symbol that names it, as the text area gives it.
+    void aCharacterWithNothingToSayIsToldAsItsSymbol()
+    {
+        // Pasted: no key types it.
+        const auto paste = [](QWidget* into, const QString& text) {
+            QApplication::clipboard()->setText(text);
+            into->setFocus();
+            QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+        };
+        paste(form_->Memo1, QStringLiteral("a\u0098"));
+        paste(form_->Edit1, QStringLiteral("\u0098"));
+        told().clear();
+        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        QCOMPARE(form_->Label1->text(), charcount::ui::toQString(std::string(resultLine(1, "\x98").constData())));
+        QCOMPARE(told().size(), std::size_t{1} + (kWindows ? 1 : 0));
+        QCOMPARE(told().front().role, QAccessible::Notification);
+        QCOMPARE(told().front().name, charcount::ui::toQString(std::string(resultLine(1, "").constData()))
+                                          + QChar(QChar::ReplacementCharacter));
     }
 };
 
