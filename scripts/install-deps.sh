@@ -12,7 +12,7 @@ packages=(
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils openbox at-spi2-core dbus-daemon dbus-bin
     xdotool xclip imagemagick
-    orca
+    orca python3-pyatspi procps
     desktop-file-utils appstream dpkg-dev file
 )
 if [ "${1:-}" = windows ]; then
