@@ -88,7 +88,10 @@ CONF
         [ -n "$orca_pid" ] && break
         sleep 0.1
     done
-    wait_for_log 'ORCA: Starting registry' 60 || fail "Orca did not start"
+    if ! wait_for_log 'ORCA: Starting registry' 60; then
+        grep -aq 'Another screen reader process' "$log" && fail "another Orca of this user runs: Orca starts only alone"
+        fail "Orca did not start"
+    fi
     # Orca looks at the desktop's programs once it has started.
     sleep 1
 }
