@@ -4,6 +4,27 @@
 #include "file_listing.h"
 #include "open_file_dialog.h"
 
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+// When Qt's dialog closes on X11 the desktop gives the focus back to the
+// owner's window, but Qt can miss that and leave no window of the program
+// active: keys still reach the owner while a screen reader is told of no
+// active window and no focused control. The owner is made active again, as
+// the desktop has it, which tells the reader the window and its focus.
+void reactivateOwner(QWidget* owner)
+{
+    if (owner == nullptr || QApplication::activeWindow() != nullptr)
+        return;
+    QWidget* window = owner->window();
+    if (window->isVisible())
+        QApplication::setActiveWindow(window);
+}
+
+} // namespace
+
 QString chooseFileToOpen(QWidget* owner, const QString& lastChosen)
 {
     FileTypesFromNames fileTypes;
@@ -11,7 +32,9 @@ QString chooseFileToOpen(QWidget* owner, const QString& lastChosen)
     if (!lastChosen.isEmpty())
         dialog.selectFile(lastChosen);
     placeOpenDialog(dialog, owner);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    reactivateOwner(owner);
+    if (result != QDialog::Accepted)
         return {};
     return dialog.chosenFile();
 }

@@ -1,6 +1,7 @@
 #include "MemoAreaAccessible.h"
 
 #include "MemoArea.h"
+#include "qt_text.h"
 
 #include "memo/text_navigation.h"
 
@@ -12,6 +13,7 @@ using charcount::memo::kNoOffset;
 using charcount::memo::narrowOffset;
 using charcount::memo::Offset;
 using charcount::memo::offsetFrom;
+using charcount::ui::toReaderText;
 
 namespace {
 
@@ -98,7 +100,7 @@ QString MemoAreaAccessible::text(int startOffset, int endOffset) const
     startOffset = std::max(startOffset, 0);
     if (startOffset >= endOffset)
         return {};
-    return area()->shownText(toDocument(startOffset), toDocument(endOffset));
+    return toReaderText(area()->shownText(toDocument(startOffset), toDocument(endOffset)));
 }
 
 // Caret and selection -------------------------------------------------------
@@ -185,10 +187,18 @@ void MemoAreaAccessible::scrollToSubstring(int startIndex, int endIndex)
     area()->setCaret(toDocument(startIndex));
 }
 
-// Plain text: no attributes anywhere.
+// Plain text: no attributes anywhere, so the whole text is one run. A
+// reader takes the runs as the pieces it speaks (Orca reads a line run by
+// run): an empty run at each offset would lose a line's last character.
 QString MemoAreaAccessible::attributes(int offset, int* startOffset, int* endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    const int count = characterCount();
+    if (askedOffset(offset, count) < 0) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    *startOffset = 0;
+    *endOffset = count;
     return {};
 }
 
@@ -208,7 +218,7 @@ MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::Tex
         if (offset >= count)
             return {count, count, {}};
         const Offset at = toDocument(offset);
-        const QString character = area()->shownText(at, at + (document.at(at) == '\r' ? 2 : 1));
+        const QString character = toReaderText(area()->shownText(at, at + (document.at(at) == '\r' ? 2 : 1)));
         return {offset, offset + 1, character};
     }
     case QAccessible::WordBoundary:
@@ -231,11 +241,14 @@ MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::Tex
 
 MemoAreaAccessible::Item MemoAreaAccessible::storedItem(Offset from, Offset to) const
 {
-    return {toShown(from), toShown(to), area()->shownText(from, to)};
+    return {toShown(from), toShown(to), toReaderText(area()->shownText(from, to))};
 }
 
-// Words and sentences by Unicode's rules, as Qt's own text fields find
-// them: a word, or what lies between two words.
+// Words and sentences by Unicode's rules. A sentence is a sentence, or what
+// lies between two. A word runs from its start to the next word's start, the
+// spaces and punctuation after it included, as screen readers take words on
+// the desktop's accessibility bus and UI Automation does: Orca tells what a
+// Ctrl+Right passed over from the word it started in.
 MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderType) const
 {
     const int count = characterCount();
@@ -249,10 +262,10 @@ MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderTyp
     const QString around = area()->shownText(storedFrom, storedTo);
     const int from = toShown(storedFrom);
     QTextBoundaryFinder finder(static_cast<QTextBoundaryFinder::BoundaryType>(finderType), around);
-    const auto endsItem = [&finder] {
-        return finder.isAtBoundary()
-            && (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
-    };
+    const QTextBoundaryFinder::BoundaryReasons ends =
+        finderType == QTextBoundaryFinder::Word ? QTextBoundaryFinder::StartOfItem
+                                                : QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+    const auto endsItem = [&finder, ends] { return finder.isAtBoundary() && (finder.boundaryReasons() & ends); };
     finder.setPosition(offset - from);
     while (finder.position() > 0 && !endsItem())
         finder.toPreviousBoundary();
@@ -262,7 +275,7 @@ MemoAreaAccessible::Item MemoAreaAccessible::foundItem(int offset, int finderTyp
         finder.toNextBoundary();
     while (finder.position() >= 0 && finder.position() < around.size() && !endsItem());
     const int end = finder.position() < 0 ? static_cast<int>(around.size()) : finder.position();
-    return {from + start, from + end, around.mid(start, end - start)};
+    return {from + start, from + end, toReaderText(around.mid(start, end - start))};
 }
 
 QString MemoAreaAccessible::textOf(Item item, int* startOffset, int* endOffset)

@@ -1,12 +1,14 @@
 #include "MemoAreaAccessibleEvents.h"
 
 #include "MemoArea.h"
+#include "qt_text.h"
 
 #include "memo/offset.h"
 
 #include <QAccessible>
 
 #include <algorithm>
+#include <utility>
 
 using charcount::memo::narrowOffset;
 using charcount::memo::offsetFrom;
@@ -31,7 +33,7 @@ QString MemoAreaAccessibleEvents::excerpt(qint64 from, qint64 to) const
     QString text = area_->shownText(offsetFrom(from, size), offsetFrom(std::min(to, from + kEnough), size));
     if (text.size() > TextLimit)
         text.truncate(TextLimit);
-    return text;
+    return charcount::ui::toReaderText(std::move(text));
 }
 
 void MemoAreaAccessibleEvents::aboutToChange(qint64 position, qint64 removed)

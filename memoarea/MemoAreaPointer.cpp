@@ -324,4 +324,15 @@ void MemoAreaController::contextMenu(QContextMenuEvent* event)
                           ? area_.mapToGlobal(caret.bottomLeft())
                           : event->globalPos();
     menu->popup(at);
+    // Opened from the keyboard, the menu starts on its first command that can
+    // be chosen, as a system's menus do: the arrows then start from there,
+    // and a screen reader is told where the focus is in the menu.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QList<QAction*> actions = menu->actions();
+        const auto first = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+            return action->isEnabled() && !action->isSeparator();
+        });
+        if (first != actions.end())
+            menu->setActiveAction(*first);
+    }
 }

@@ -113,6 +113,22 @@ QString toShownText(const memo::TextSnapshot& text)
     return shown;
 }
 
+QString toReaderText(QString shown)
+{
+    constexpr char16_t kControlPictures = 0x2400;
+    constexpr char16_t kDeletePicture = 0x2421;
+    for (QChar& c : shown) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 && code != u'\t' && code != u'\n')
+            c = QChar(static_cast<char16_t>(kControlPictures + code));
+        else if (code == 0x7F)
+            c = QChar(kDeletePicture);
+        else if (code == 0x98)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return shown;
+}
+
 namespace {
 
 // Each code's UTF-8 bytes, and how many there are (0 for CR, which is not

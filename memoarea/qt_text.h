@@ -41,6 +41,13 @@ bool entersWhole(QStringView text);
 QString toShownText(std::string_view text);
 QString toShownText(const memo::TextSnapshot& text);
 
+// The shown text as a screen reader is given it, character for character:
+// a character that has nothing to say, which a reader would skip silently
+// (a control character other than tab and line feed, and U+0098, which code
+// 0x98 stands for), becomes the symbol that names it: Unicode's control
+// pictures (U+2400 on, U+2421 for DEL) and U+FFFD, as the area draws 0x98.
+QString toReaderText(QString shown);
+
 // The same text as UTF-8, written straight from the bytes, as another
 // program asks for it.
 QByteArray toShownUtf8(const memo::TextSnapshot& text);

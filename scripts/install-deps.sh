@@ -13,6 +13,7 @@ packages=(
     xvfb xauth x11-utils openbox at-spi2-core dbus-daemon dbus-bin
     libxcb-damage0-dev   # the start-up benchmark's X client
     xdotool xclip imagemagick
+    orca python3-pyatspi procps
     desktop-file-utils appstream dpkg-dev file lintian reuse
 )
 if [ "${1:-}" = windows ]; then

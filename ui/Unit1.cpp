@@ -5,6 +5,7 @@
 #include "Unit1.h"
 
 #include "BusyCursor.h"
+#include "ReaderAnnouncement.h"
 #include "TEdit.h"
 #include "TLabel.h"
 #include "TMemo.h"
@@ -50,6 +51,7 @@ void bindOnClick(TForm1& form, TButton& button)
 
 TForm1::TForm1(QWidget* parent)
     : TForm(parent)
+    , resultAnnouncement_(new ReaderAnnouncement(this))
 {
     Ui::TForm1 layout;
     layout.setupUi(this);
@@ -75,4 +77,5 @@ void TForm1::Button2Click(TObject* /*Sender*/)
     const BusyCursor busy;
     const charcount::Text needle = Edit1->Text();
     Label1->SetCaption(charcount::resultLine(Memo1->countCharacter(needle), needle));
+    resultAnnouncement_->announce(Label1);
 }

@@ -7,6 +7,7 @@ class TMemo;
 class TEdit;
 class TLabel;
 class TOpenDialog;
+class ReaderAnnouncement;
 
 // The program's one window, created from its stored layout Unit1.ui.
 class TForm1 : public TForm {
@@ -26,6 +27,10 @@ public:
     // Counts the characters of the text area that equal the input field's
     // text, and shows the result line in the label.
     void Button2Click(TObject* Sender);
+
+private:
+    // Each count's result line, told to a screen reader as it is shown.
+    ReaderAnnouncement* resultAnnouncement_;
 };
 
 extern TForm1* Form1;

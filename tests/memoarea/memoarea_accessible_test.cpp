@@ -143,13 +143,13 @@ private slots:
         QTest::newRow("character before") << 1 << character << -1 << QStringLiteral("H") << 0;
         QTest::newRow("character after") << 1 << character << 1 << QStringLiteral("l") << 2;
         QTest::newRow("the line break is one character") << 19 << character << 0 << QStringLiteral("\n") << 19;
-        QTest::newRow("word at its start") << 7 << word << 0 << QStringLiteral("world") << 7;
-        QTest::newRow("word at its middle") << 9 << word << 0 << QStringLiteral("world") << 7;
-        QTest::newRow("between words") << 5 << word << 0 << QStringLiteral(", ") << 5;
-        QTest::newRow("word before") << 9 << word << -1 << QStringLiteral(", ") << 5;
-        QTest::newRow("word after") << 9 << word << 1 << QStringLiteral(". ") << 12;
-        QTest::newRow("word after a line break") << 16 << word << 1 << QStringLiteral("\n") << 19;
-        QTest::newRow("the last word at the end") << 32 << word << 0 << QStringLiteral("\n") << 31;
+        QTest::newRow("word at its start") << 7 << word << 0 << QStringLiteral("world. ") << 7;
+        QTest::newRow("word at its middle") << 9 << word << 0 << QStringLiteral("world. ") << 7;
+        QTest::newRow("what follows a word is the word's") << 5 << word << 0 << QStringLiteral("Hello, ") << 0;
+        QTest::newRow("word before") << 9 << word << -1 << QStringLiteral("Hello, ") << 0;
+        QTest::newRow("word after, with its line break") << 9 << word << 1 << QStringLiteral("Again\n") << 14;
+        QTest::newRow("word after a line break") << 16 << word << 1 << QStringLiteral("second ") << 20;
+        QTest::newRow("the last word at the end") << 32 << word << 0 << QStringLiteral("line\n") << 27;
         QTest::newRow("sentence at") << 15 << sentence << 0 << QStringLiteral("Again\n") << 14;
         QTest::newRow("sentence before") << 15 << sentence << -1 << QStringLiteral("Hello, world. ") << 0;
         QTest::newRow("line at, with its line break") << 3 << line << 0 << QStringLiteral("Hello, world. Again\n") << 0;
@@ -180,6 +180,91 @@ private slots:
         QCOMPARE(found, expected);
         QCOMPARE(from, start);
         QCOMPARE(to, start < 0 ? -1 : start + int(expected.size()));
+    }
+
+    // Line by line as a reader moves with Up and Down: each line whole with
+    // its line break, an empty line its line break alone, the last line to
+    // the text's end.
+    void linesAtAnOffset_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("start");
+
+        // "one two\n\nthree"
+        QTest::newRow("at a line's start") << 0 << QStringLiteral("one two\n") << 0;
+        QTest::newRow("at a line's last character") << 6 << QStringLiteral("one two\n") << 0;
+        QTest::newRow("at a CR LF") << 7 << QStringLiteral("one two\n") << 0;
+        QTest::newRow("an empty line") << 8 << QStringLiteral("\n") << 8;
+        QTest::newRow("the last line") << 9 << QStringLiteral("three") << 9;
+        QTest::newRow("the last line at the text's end") << 14 << QStringLiteral("three") << 9;
+    }
+    void linesAtAnOffset()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, expected);
+        QFETCH(int, start);
+        area_->load(asText("one two\r\n\r\nthree"));
+        int from = -2;
+        int to = -2;
+        QCOMPARE(text_->textAtOffset(offset, QAccessible::LineBoundary, &from, &to), expected);
+        QCOMPARE(from, start);
+        QCOMPARE(to, start + int(expected.size()));
+    }
+
+    // A reader speaks a line run of attributes by run of attributes: plain
+    // text is one run, wherever it is asked, so that no run cuts a line.
+    void theWholeTextIsOneRunOfAttributes_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("at the start") << 0 << 0 << 14;
+        QTest::newRow("at a line's last character") << 6 << 0 << 14;
+        QTest::newRow("at a line break") << 7 << 0 << 14;
+        QTest::newRow("at the end") << 14 << 0 << 14;
+        QTest::newRow("past the end") << 15 << -1 << -1;
+        QTest::newRow("before the start") << -2 << -1 << -1;
+    }
+    void theWholeTextIsOneRunOfAttributes()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        area_->load(asText("one two\r\n\r\nthree"));
+        int from = -2;
+        int to = -2;
+        QCOMPARE(text_->attributes(offset, &from, &to), QString());
+        QCOMPARE(from, start);
+        QCOMPARE(to, end);
+    }
+
+    // A reader skips a character that has nothing to say: a control
+    // character and code 0x98 are given as the symbols that name them, one
+    // character each, so that the offsets stay the area's.
+    void charactersWithNothingToSayAreGivenAsTheirSymbols_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("code 0x98") << QByteArray("a\x98z") << QStringLiteral("a\uFFFDz");
+        QTest::newRow("start of heading") << QByteArray("a\x01z") << QStringLiteral("a\u2401z");
+        QTest::newRow("escape") << QByteArray("a\x1Bz") << QStringLiteral("a\u241Bz");
+        QTest::newRow("delete") << QByteArray("a\x7Fz") << QStringLiteral("a\u2421z");
+        QTest::newRow("unit separator") << QByteArray("a\x1Fz") << QStringLiteral("a\u241Fz");
+        QTest::newRow("tab and line break stay") << QByteArray("a\tb\r\nz") << QStringLiteral("a\tb\nz");
+    }
+    void charactersWithNothingToSayAreGivenAsTheirSymbols()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, read);
+        area_->load(asText(stored));
+        QCOMPARE(text_->text(0, -1), read);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text_->textAtOffset(1, QAccessible::CharBoundary, &start, &end), read.mid(1, 1));
+        const qsizetype lineEnd = read.indexOf(u'\n');
+        QCOMPARE(text_->textAtOffset(1, QAccessible::LineBoundary, &start, &end),
+                 lineEnd < 0 ? read : read.left(lineEnd + 1));
     }
 
     void aLineIsALineAsShownWhenALongLineWraps()

@@ -1,0 +1,16 @@
+#!/bin/sh
+# After a count, Orca's review of the window reaches the result line in the
+# label below the buttons.
+. "$(dirname "$0")/orca_session.sh"
+start_orca
+start_program
+type_text 'oo'
+type_character_and_go_to_count o
+key space
+expect_said 'notification текст содержит 2 символов o.'
+key KP_Up
+expect_said 'Загрузить Подсчитать'
+key KP_Page_Up
+expect_said 'o'
+key KP_Page_Up
+expect_said 'текст содержит 2 символов o'

@@ -1,0 +1,17 @@
+#!/bin/sh
+# The press action of «Подсчитать», done through the accessibility bus while
+# the focus stays in the input field, makes Orca say the result line.
+. "$(dirname "$0")/orca_session.sh"
+start_orca
+start_program
+type_text 'ooo'
+key Tab
+expect_said 'Загрузить push button.'
+key Tab
+expect_said 'Подсчитать push button.'
+key Tab
+expect_said 'Символ text.'
+type_text o
+expect_said 'o '
+atspi press 'Подсчитать'
+expect_said 'notification текст содержит 3 символов o.'
