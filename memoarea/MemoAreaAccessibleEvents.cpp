@@ -15,6 +15,8 @@ using charcount::memo::offsetFrom;
 
 MemoAreaAccessibleEvents::MemoAreaAccessibleEvents(MemoArea* area)
     : area_(area)
+    , caret_(area->caret())
+    , anchor_(area->anchor())
 {
     connect(area, &MemoArea::contentsAboutToChange, this,
             [this](qint64 position, qint64 removed, qint64) { aboutToChange(position, removed); });
@@ -72,23 +74,26 @@ void MemoAreaAccessibleEvents::changed(qint64 position, qint64 inserted)
 
 void MemoAreaAccessibleEvents::caretMoved()
 {
-    if (!QAccessible::isActive()) {
-        caret_ = anchor_ = -1;
-        return;
-    }
-    const int caret = narrowOffset<int>(area_->shownOffset(area_->caret()));
-    const int anchor = narrowOffset<int>(area_->shownOffset(area_->anchor()));
+    const charcount::memo::Offset caret = area_->caret();
+    const charcount::memo::Offset anchor = area_->anchor();
     if (caret == caret_ && anchor == anchor_)
         return;
-    if (caret != caret_) {
-        QAccessibleTextCursorEvent event(area_, caret);
+    const bool moved = caret != caret_;
+    const bool hadSelection = caret_ != anchor_;
+    caret_ = caret;
+    anchor_ = anchor;
+    if (!QAccessible::isActive())
+        return;
+    const int shownCaret = narrowOffset<int>(area_->shownOffset(caret));
+    if (moved) {
+        QAccessibleTextCursorEvent event(area_, shownCaret);
         QAccessible::updateAccessibility(&event);
     }
     // A selection that was there and is gone is told too, as an empty one.
-    if (caret != anchor || caret_ != anchor_) {
-        QAccessibleTextSelectionEvent event(area_, std::min(caret, anchor), std::max(caret, anchor));
+    if (caret != anchor || hadSelection) {
+        const int shownAnchor = narrowOffset<int>(area_->shownOffset(anchor));
+        QAccessibleTextSelectionEvent event(area_, std::min(shownCaret, shownAnchor),
+                                            std::max(shownCaret, shownAnchor));
         QAccessible::updateAccessibility(&event);
     }
-    caret_ = caret;
-    anchor_ = anchor;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "memo/offset.h"
+
 #include <QObject>
 #include <QString>
 
@@ -26,8 +28,11 @@ private:
 
     MemoArea* area_;
     QString removed_;
-    // The caret and the selection's other end as last told, in shown
-    // characters; -1 when not known.
-    int caret_ = -1;
-    int anchor_ = -1;
+    // The caret and the selection's other end as they were last seen, also
+    // while no reader listened: only a move is told, since a reader takes a
+    // caret event from a control that is not yet its focus as the focus, and
+    // then says nothing of the focus event that follows (as when the input
+    // field selects its empty text on gaining the focus).
+    charcount::memo::Offset caret_;
+    charcount::memo::Offset anchor_;
 };

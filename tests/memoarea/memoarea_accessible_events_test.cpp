@@ -88,6 +88,25 @@ private slots:
         COMPARE_TOLD((std::vector{caretAt(1), selected(0, 1)}));
     }
 
+    // A reader takes a caret event from a control that is not yet its focus
+    // as the focus, and then says nothing of the focus: an area made before
+    // the reader came, whose empty text is selected as it gains the focus
+    // (as the input field's is), tells nothing.
+    void aCaretThatStaysIsNotTold()
+    {
+        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        platform->setActive(false);
+        MemoArea area;
+        QVERIFY(QAccessible::queryAccessibleInterface(&area) != nullptr);
+        platform->setActive(true);
+        area.selectAll();
+        COMPARE_TOLD((std::vector<Told>{}));
+        typeText(&area, QStringLiteral("ab"));
+        told().clear();
+        area.selectAll();
+        COMPARE_TOLD((std::vector{selected(0, 2)}));
+    }
+
     void aLargeChangeIsToldWithAShortText()
     {
         constexpr int limit = MemoAreaAccessibleEvents::TextLimit;
