@@ -6,6 +6,9 @@
 // those it keeps to itself), and the caret must be drawn before the
 // character after it or after the one before it. A failure names its seed
 // and step: the same row replays it.
+//
+// A long run is one command: MEMOAREA_RANDOM_SEED runs that seed alone in
+// place of the four rows, MEMOAREA_RANDOM_STEPS sets the steps of each row.
 #include "held_mouse.h"
 #include "memo_texts.h"
 #include "test_main.h"
@@ -32,7 +35,21 @@
 namespace {
 
 constexpr std::size_t kCapacity = 400;
-constexpr int kSteps = 1500;
+constexpr unsigned kSteps = 1500;
+
+// The number an environment variable holds, or `otherwise` where it is not
+// set; a value that is not a whole number ends the run rather than being
+// taken for the default.
+unsigned numberFromEnvironment(const char* name, unsigned otherwise)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return otherwise;
+    bool ok = false;
+    const unsigned number = qEnvironmentVariable(name).toUInt(&ok);
+    if (!ok)
+        qFatal("%s is not a whole number", name);
+    return number;
+}
 
 // Characters that exercise words, spaces, hyphens, tabs, Cyrillic, line
 // breaks in every form and characters with no code.
@@ -82,6 +99,11 @@ private slots:
     void randomUseKeepsTheTextAndEveryOffsetRight_data()
     {
         QTest::addColumn<unsigned>("seed");
+        if (qEnvironmentVariableIsSet("MEMOAREA_RANDOM_SEED")) {
+            const unsigned seed = numberFromEnvironment("MEMOAREA_RANDOM_SEED", 0);
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+            return;
+        }
         for (unsigned seed = 1; seed <= 4; ++seed)
             QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
     }
@@ -99,7 +121,8 @@ private slots:
         model_.clear();
         seen_ = {model_};
         log_.clear();
-        for (step_ = 0; step_ < kSteps; ++step_) {
+        const unsigned steps = numberFromEnvironment("MEMOAREA_RANDOM_STEPS", kSteps);
+        for (step_ = 0; step_ < steps; ++step_) {
             const std::optional<std::string> expected = act();
             checkAfterStep(expected);
             if (QTest::currentTestFailed())
@@ -403,7 +426,7 @@ private:
     std::string model_;
     std::set<std::string> seen_;
     std::deque<QString> log_;
-    int step_ = 0;
+    unsigned step_ = 0;
     bool mustHaveBeen_ = false;
 };
 
