@@ -1,0 +1,124 @@
+#pragma once
+
+#include "fuzz_input.h"
+#include "memo_model.h"
+
+#include "memo/document.h"
+#include "memo/text_snapshot.h"
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Edits, loads, undos and redos made on a document and on its plain model
+// alike, the document's refusals checked against its capacity; snapshots
+// held while the document goes on changing.
+
+#ifndef NDEBUG
+#error "memo_fuzz tries changes from inside listeners, which debug builds stop at an assertion: build it with NDEBUG"
+#endif
+
+using charcount::memo::CapacityExceeded;
+using charcount::memo::Document;
+using charcount::memo::EditKind;
+using charcount::memo::TextSnapshot;
+
+// The snapshot's text, span by span.
+inline std::string textOf(const TextSnapshot& snapshot)
+{
+    std::string text;
+    snapshot.forEachSpan([&](std::string_view span) { text += span; });
+    check(text.size() == snapshot.size() && snapshot.empty() == text.empty(), "a snapshot's size differs");
+    return text;
+}
+
+// Replaces `removed` characters at `position` by `inserted`, or by the
+// snapshot's text when there is one (then `inserted` is its text); refused,
+// changing nothing, exactly when the text would pass the capacity.
+inline void edit(Document& document, Model& model, std::size_t position, std::size_t removed,
+                 const std::string& inserted, EditKind kind, const TextSnapshot* snapshot = nullptr)
+{
+    const bool over = inserted.size() > document.capacity() - (model.text.size() - removed);
+    try {
+        if (snapshot != nullptr)
+            document.replaceWith(position, removed, *snapshot, kind);
+        else
+            document.replace(position, removed, inserted, kind);
+    } catch (const CapacityExceeded&) {
+        check(over, "an edit within the capacity was refused");
+        return;
+    }
+    check(!over, "an edit past the capacity was made");
+    model.replace(position, removed, inserted, kind);
+}
+
+inline void load(Document& document, Model& model, const std::string& loaded)
+{
+    try {
+        document.load(charcount::Text(loaded));
+    } catch (const CapacityExceeded&) {
+        check(loaded.size() > document.capacity(), "a load within the capacity was refused");
+        return;
+    }
+    check(loaded.size() <= document.capacity(), "a load past the capacity was made");
+    model.load(loaded);
+}
+
+inline void undo(Document& document, Model& model)
+{
+    if (!model.undo.empty())
+        check(document.undo() == model.stepBack(model.undo, model.redo, true), "the caret after undo differs");
+}
+
+inline void redo(Document& document, Model& model)
+{
+    if (!model.redo.empty())
+        check(document.redo() == model.stepBack(model.redo, model.undo, false), "the caret after redo differs");
+}
+
+// A few snapshots kept with the text they had when taken, which they must
+// keep whatever happens to their documents afterwards.
+class HeldSnapshots {
+public:
+    void take(const Document& document, const std::string& text, std::size_t from, std::size_t length)
+    {
+        held_[next_] = {document.snapshot(from, length), text.substr(from, length)};
+        next_ = (next_ + 1) % held_.size();
+    }
+    const std::pair<TextSnapshot, std::string>& pick(std::size_t choice) const
+    {
+        return held_[choice % held_.size()];
+    }
+    void check() const
+    {
+        for (const auto& [snapshot, text] : held_)
+            ::check(textOf(snapshot) == text, "a held snapshot's text changed");
+    }
+
+private:
+    std::vector<std::pair<TextSnapshot, std::string>> held_ = std::vector<std::pair<TextSnapshot, std::string>>(4);
+    std::size_t next_ = 0;
+};
+
+// One of the changes a listener must not make, tried on `document` while it
+// tells of a change: each is ignored, the history included.
+inline void tryChangeFromListener(Document& document, std::uint8_t which, const TextSnapshot& snapshot)
+{
+    const std::size_t size = document.size();
+    const bool canUndo = document.canUndo();
+    const bool canRedo = document.canRedo();
+    switch (which % 9) {
+    case 0: document.replace(0, 0, "x"); break;
+    case 1: document.replace(size + 1, 1, "x"); break; // ignored before its range is looked at
+    case 2: document.replaceWith(0, size, snapshot, EditKind::Typing); break;
+    case 3: document.load(charcount::Text("loaded")); break;
+    case 4: (void)document.undo(); break;
+    case 5: (void)document.redo(); break;
+    case 6: document.beginStep(); break;
+    case 7: document.endStep(); break;
+    default: document.clearHistory(); break;
+    }
+    check(document.size() == size && document.canUndo() == canUndo && document.canRedo() == canRedo,
+          "a change from inside a listener was made");
+}
