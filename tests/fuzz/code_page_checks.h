@@ -47,16 +47,17 @@ PLAIN_CODE_PAGE_RULE inline std::string encodedOneByOne(std::u16string_view text
 
 // Units made from pairs of bytes: mostly the characters of codes (so that
 // runs of ASCII and Cyrillic go through the vector loops), now and then a
-// Latin-1 character or any unit at all (surrogates, characters with no code).
+// Latin-1 character or a unit from U+C000 on (surrogates among them), many
+// of which have no code.
 inline std::u16string unitsOf(std::string_view bytes)
 {
     std::u16string units;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         const auto low = static_cast<unsigned char>(bytes[i]);
         const auto high = static_cast<unsigned char>(bytes[i + 1]);
-        if (high < 0xA0)
+        if (high < 0x90)
             units += charcount::cp1251::kToUnicode[low];
-        else if (high < 0xE0)
+        else if (high < 0xC0)
             units += static_cast<char16_t>(low);
         else
             units += static_cast<char16_t>(low | high << 8);
@@ -72,9 +73,11 @@ inline void checkCodePage(std::string_view bytes, char replacement)
         const std::string_view part = bytes.substr(cut);
         std::u16string decoded(part.size(), u'\0');
         charcount::cp1251::decode(part, decoded.data());
-        for (std::size_t i = 0; i < part.size(); ++i)
-            check(decoded[i] == charcount::cp1251::kToUnicode[static_cast<unsigned char>(part[i])],
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const auto code = static_cast<unsigned char>(part[i]);
+            check(decoded[i] == charcount::cp1251::kToUnicode[code] && charcount::cp1251::toUnicode(code) == decoded[i],
                   "a code decodes to another character");
+        }
         check(std::string_view(charcount::cp1251::encode(decoded, replacement)) == part,
               "a decoded text encodes to another");
     }

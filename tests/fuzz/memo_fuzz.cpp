@@ -214,9 +214,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int steps = 0; !input.done() && steps < 200; ++steps) {
         const std::string& text = model.text;
         switch (input.byte() % 16) {
-        case 0: case 1: { // an edit
-            const std::size_t position = input.below(text.size() + 1);
-            const std::size_t removed = input.below(text.size() - position + 1);
+        case 0: case 1: { // an edit, now and then of a range past the text's end
+            const std::size_t position = input.below(text.size() + 2);
+            const std::size_t removed = input.below(text.size() - std::min(position, text.size()) + 2);
             edit(document, model, position, removed, input.text(12), EditKind::Other);
             break;
         }

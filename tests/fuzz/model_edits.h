@@ -7,6 +7,7 @@
 #include "memo/text_snapshot.h"
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,20 +36,26 @@ inline std::string textOf(const TextSnapshot& snapshot)
 
 // Replaces `removed` characters at `position` by `inserted`, or by the
 // snapshot's text when there is one (then `inserted` is its text); refused,
-// changing nothing, exactly when the text would pass the capacity.
+// changing nothing, exactly when the range is not in the text or the text
+// would pass the capacity.
 inline void edit(Document& document, Model& model, std::size_t position, std::size_t removed,
                  const std::string& inserted, EditKind kind, const TextSnapshot* snapshot = nullptr)
 {
-    const bool over = inserted.size() > document.capacity() - (model.text.size() - removed);
+    const bool outside = position > model.text.size() || removed > model.text.size() - position;
+    const bool over = !outside && inserted.size() > document.capacity() - (model.text.size() - removed);
     try {
         if (snapshot != nullptr)
             document.replaceWith(position, removed, *snapshot, kind);
         else
             document.replace(position, removed, inserted, kind);
+    } catch (const std::out_of_range&) {
+        check(outside, "an edit inside the text was refused");
+        return;
     } catch (const CapacityExceeded&) {
         check(over, "an edit within the capacity was refused");
         return;
     }
+    check(!outside, "an edit outside the text was made");
     check(!over, "an edit past the capacity was made");
     model.replace(position, removed, inserted, kind);
 }
