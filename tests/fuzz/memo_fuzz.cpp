@@ -313,13 +313,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        case 12: { // the second document's own edits, undos and redos
+        case 12: { // the second document's own edits, undos, redos and history cleared
             const std::uint8_t choice = input.byte();
-            if (choice % 3 == 0)
+            if (choice % 4 == 0)
                 undo(other, otherModel);
-            else if (choice % 3 == 1)
+            else if (choice % 4 == 1)
                 redo(other, otherModel);
-            else {
+            else if (choice % 4 == 2) {
+                other.clearHistory();
+                otherModel.clearHistory();
+            } else {
                 const std::size_t position = input.below(otherModel.text.size() + 1);
                 const std::size_t removed = input.below(otherModel.text.size() - position + 1);
                 edit(other, otherModel, position, removed, input.text(12), EditKind::Typing);
