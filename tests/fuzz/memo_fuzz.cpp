@@ -255,16 +255,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // 0xFE: over the largest text kept for undo, so that the
                 // next load drops the whole history with it. 0xFD: up to
                 // that largest text, so that the next load keeps it for undo
-                // and the budget may drop the steps before; the text before
-                // is held in a snapshot. Replaced at once, so that the checks
-                // after each step never run over it.
-                const std::size_t around = input.byte();
-                const std::size_t length = grow == 0xFE ? Document::kUndoBudget + 1 + around : Document::kUndoBudget - around;
+                // and the budget may drop the steps before: the history is
+                // walked through, then cleared. The text before is held in a
+                // snapshot. Replaced at once, so that the checks after each
+                // step never run over it.
+                const std::size_t around = input.below(4096);
+                const std::size_t length
+                    = grow == 0xFE ? Document::kUndoBudget + 1 + around : Document::kUndoBudget - around % 256;
                 held.take(document, text, 0, text.size());
                 const std::string large = Input::repeated(loaded, length);
                 load(document, model, large);
                 check(document.equals(large), "a large load differs");
                 load(document, model, input.text(40));
+                if (grow == 0xFD) {
+                    walkHistory(document, model);
+                    document.clearHistory();
+                    model.clearHistory();
+                }
                 break;
             }
             if (grow == 0xFF && !grown) {
@@ -289,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 lines.reset(widths, width);
             }
             break;
-        case 11: { // snapshots: one held, or one inserted into either document, from either
+        case 12: { // snapshots: one held, or one inserted into either document, from either
             const std::uint8_t choice = input.byte();
             Document& from = choice & 1 ? other : document;
             const std::string& fromText = choice & 1 ? otherModel.text : model.text;
@@ -313,7 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        case 12: { // the second document's own edits, undos, redos and history cleared
+        case 13: { // the second document's own edits, undos, redos and history cleared
             const std::uint8_t choice = input.byte();
             if (choice % 4 == 0)
                 undo(other, otherModel);
@@ -329,7 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        case 13: // the next change tried from inside the listeners
+        case 14: // the next change tried from inside the listeners
             fromListener = 1 + input.byte() % 255;
             break;
         default: { // a paste, grown now and then: over 64 KiB, a buffer of its own

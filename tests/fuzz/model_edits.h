@@ -74,14 +74,32 @@ inline void load(Document& document, Model& model, const std::string& loaded)
 
 inline void undo(Document& document, Model& model)
 {
+    check(document.canUndo() == !model.undo.empty(), "canUndo differs");
     if (!model.undo.empty())
         check(document.undo() == model.stepBack(model.undo, model.redo, true), "the caret after undo differs");
 }
 
 inline void redo(Document& document, Model& model)
 {
+    check(document.canRedo() == !model.redo.empty(), "canRedo differs");
     if (!model.redo.empty())
         check(document.redo() == model.stepBack(model.redo, model.undo, false), "the caret after redo differs");
+}
+
+// Every step undone, then redone, each text and caret checked: the history
+// holds exactly the model's steps, however many the budget dropped.
+inline void walkHistory(Document& document, Model& model)
+{
+    std::size_t undone = 0;
+    for (; !model.undo.empty(); ++undone) {
+        undo(document, model);
+        check(document.equals(model.text), "the text after undo differs");
+    }
+    check(!document.canUndo(), "the history holds steps the budget should have dropped");
+    for (; undone > 0; --undone) {
+        redo(document, model);
+        check(document.equals(model.text), "the text after redo differs");
+    }
 }
 
 // A few snapshots kept with the text they had when taken, which they must
