@@ -95,6 +95,6 @@ inline void checkResultLine(std::uint32_t count, std::string_view needle)
 {
     const auto counted = static_cast<charcount::Count>(count & 0x7FFF'FFFF);
     const std::string expected = std::string("\xF2\xE5\xEA\xF1\xF2 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 ")
-        + std::to_string(counted) + " \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2 " + std::string(needle);
+                                 + std::to_string(counted) + " \xF1\xE8\xEC\xE2\xEE\xEB\xEE\xE2 " + std::string(needle);
     check(std::string_view(charcount::resultLine(counted, needle)) == expected, "the result line differs");
 }

@@ -218,7 +218,7 @@ std::string pastOneRead(std::string_view bytes, std::uint8_t extra)
 {
     const std::size_t zero = std::min(bytes.find('\0'), bytes.size());
     return Input::repeated(std::string(bytes.substr(0, zero)), kLoaderRead + 1 + extra * std::size_t{2048})
-        + std::string(bytes.substr(zero));
+           + std::string(bytes.substr(zero));
 }
 
 void writeFile(const std::filesystem::path& path, std::string_view bytes)
@@ -283,11 +283,10 @@ void checkLoadErrors(std::string_view text)
           "the file cannot be written");
     try {
         const charcount::Text loaded = charcount::loadTextFile(file, 2'147'483'647);
-        check(std::string_view(loaded) == normalisedOneByOne(text.substr(0, text.find('\0'))),
-              "loaded text differs");
+        check(std::string_view(loaded) == normalisedOneByOne(text.substr(0, text.find('\0'))), "loaded text differs");
     } catch (const charcount::LoadError& error) {
-        check(error.what() == "Cannot open file \"" + file.string()
-                      + "\". Another program has the file open for writing",
+        check(error.what()
+                  == "Cannot open file \"" + file.string() + "\". Another program has the file open for writing",
               "the refusal of a file open for writing says otherwise");
     }
     check(std::fclose(out) == 0, "the file cannot be written");

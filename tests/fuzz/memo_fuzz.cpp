@@ -196,8 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.setChangeListener([&](const Change& change) {
         const auto toldRight = [&] {
             return coming && coming->position == change.position && coming->removed == change.removed
-                && coming->inserted == change.inserted
-                && document.size() == sizeBefore - change.removed + change.inserted;
+                   && coming->inserted == change.inserted
+                   && document.size() == sizeBefore - change.removed + change.inserted;
         };
         check(toldRight(), "a change is told wrong after");
         if (fromListener) {
@@ -214,7 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int steps = 0; !input.done() && steps < 200; ++steps) {
         const std::string& text = model.text;
         switch (input.byte() % 16) {
-        case 0: case 1: { // an edit, now and then of a range past the text's end
+        case 0:
+        case 1: { // an edit, now and then of a range past the text's end
             const std::size_t position = input.below(text.size() + 2);
             const std::size_t removed = input.below(text.size() - std::min(position, text.size()) + 2);
             edit(document, model, position, removed, input.text(12), EditKind::Other);
@@ -260,8 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // snapshot. Replaced at once, so that the checks after each
                 // step never run over it.
                 const std::size_t around = input.below(4096);
-                const std::size_t length
-                    = grow == 0xFE ? Document::kUndoBudget + 1 + around : Document::kUndoBudget - around % 256;
+                const std::size_t length =
+                    grow == 0xFE ? Document::kUndoBudget + 1 + around : Document::kUndoBudget - around % 256;
                 held.take(document, text, 0, text.size());
                 const std::string large = Input::repeated(loaded, length);
                 load(document, model, large);

@@ -111,10 +111,7 @@ public:
         held_[next_] = {document.snapshot(from, length), text.substr(from, length)};
         next_ = (next_ + 1) % held_.size();
     }
-    const std::pair<TextSnapshot, std::string>& pick(std::size_t choice) const
-    {
-        return held_[choice % held_.size()];
-    }
+    const std::pair<TextSnapshot, std::string>& pick(std::size_t choice) const { return held_[choice % held_.size()]; }
     void check() const
     {
         for (const auto& [snapshot, text] : held_)
@@ -134,15 +131,33 @@ inline void tryChangeFromListener(Document& document, std::uint8_t which, const 
     const bool canUndo = document.canUndo();
     const bool canRedo = document.canRedo();
     switch (which % 9) {
-    case 0: document.replace(0, 0, "x"); break;
-    case 1: document.replace(size + 1, 1, "x"); break; // ignored before its range is looked at
-    case 2: document.replaceWith(0, size, snapshot, EditKind::Typing); break;
-    case 3: document.load(charcount::Text("loaded")); break;
-    case 4: (void)document.undo(); break;
-    case 5: (void)document.redo(); break;
-    case 6: document.beginStep(); break;
-    case 7: document.endStep(); break;
-    default: document.clearHistory(); break;
+    case 0:
+        document.replace(0, 0, "x");
+        break;
+    case 1:
+        document.replace(size + 1, 1, "x");
+        break; // ignored before its range is looked at
+    case 2:
+        document.replaceWith(0, size, snapshot, EditKind::Typing);
+        break;
+    case 3:
+        document.load(charcount::Text("loaded"));
+        break;
+    case 4:
+        (void)document.undo();
+        break;
+    case 5:
+        (void)document.redo();
+        break;
+    case 6:
+        document.beginStep();
+        break;
+    case 7:
+        document.endStep();
+        break;
+    default:
+        document.clearHistory();
+        break;
     }
     check(document.size() == size && document.canUndo() == canUndo && document.canRedo() == canRedo,
           "a change from inside a listener was made");
