@@ -211,9 +211,9 @@ const std::filesystem::path& tempFile()
 // The loader reads a file in pieces of this size.
 constexpr std::size_t kLoaderRead = 256 * 1024;
 
-// The bytes up to the first zero byte repeated past the loader's first read
-// (and, by `extra`, up to past its second), then the rest: a zero byte, if
-// any, comes after the first read too.
+// The bytes up to the first zero byte repeated past the loader's first read,
+// by `extra` times 2 KiB more, then the rest: a zero byte, if any, comes
+// after the first read too.
 std::string pastOneRead(std::string_view bytes, std::uint8_t extra)
 {
     const std::size_t zero = std::min(bytes.find('\0'), bytes.size());

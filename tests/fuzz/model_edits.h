@@ -6,15 +6,17 @@
 #include "memo/document.h"
 #include "memo/text_snapshot.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 // Edits, loads, undos and redos made on a document and on its plain model
-// alike, the document's refusals checked against its capacity; snapshots
-// held while the document goes on changing.
+// alike, the document's refusals checked against its text and capacity;
+// snapshots held while the document goes on changing.
 
 #ifndef NDEBUG
 #error "memo_fuzz tries changes from inside listeners, which debug builds stop at an assertion: build it with NDEBUG"
@@ -119,7 +121,7 @@ public:
     }
 
 private:
-    std::vector<std::pair<TextSnapshot, std::string>> held_ = std::vector<std::pair<TextSnapshot, std::string>>(4);
+    std::array<std::pair<TextSnapshot, std::string>, 4> held_;
     std::size_t next_ = 0;
 };
 
@@ -134,9 +136,9 @@ inline void tryChangeFromListener(Document& document, std::uint8_t which, const 
     case 0:
         document.replace(0, 0, "x");
         break;
-    case 1:
+    case 1: // ignored before its range is looked at
         document.replace(size + 1, 1, "x");
-        break; // ignored before its range is looked at
+        break;
     case 2:
         document.replaceWith(0, size, snapshot, EditKind::Typing);
         break;
