@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The code page and the result line checked against the code page's table
 // read one entry at a time, and the result line written out by hand.
@@ -18,13 +19,19 @@
 // fuzzer's instrumentation of every comparison, they cost a fraction of it.
 #define PLAIN_CODE_PAGE_RULE __attribute__((no_sanitize("coverage"), noinline))
 
-// The code of a UTF-16 unit found by reading the table entry by entry.
+// The code of a character found by reading the table entry by entry, once
+// for every UTF-16 unit.
 PLAIN_CODE_PAGE_RULE inline std::optional<unsigned char> codeOfOneByOne(char32_t ch)
 {
-    for (std::size_t code = 0; code < charcount::cp1251::kToUnicode.size(); ++code)
-        if (charcount::cp1251::kToUnicode[code] == ch)
-            return static_cast<unsigned char>(code);
-    return std::nullopt;
+    static const std::vector<std::optional<unsigned char>> codes = [] {
+        std::vector<std::optional<unsigned char>> codes(0x10000);
+        for (std::size_t unit = 0; unit < codes.size(); ++unit)
+            for (std::size_t code = 0; code < charcount::cp1251::kToUnicode.size(); ++code)
+                if (charcount::cp1251::kToUnicode[code] == unit)
+                    codes[unit] = static_cast<unsigned char>(code);
+        return codes;
+    }();
+    return ch < codes.size() ? codes[ch] : std::nullopt;
 }
 
 // A character with no code becomes `replacement`, a surrogate pair being one

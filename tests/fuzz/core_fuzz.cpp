@@ -6,8 +6,9 @@
 // Input: one byte for the needle, four that choose the piece sizes and the
 // kernels' output alignment, one that grows the text by repetition (so that
 // the kernels pass the point where their byte counters are summed), one that
-// chooses whether the text is loaded from a file, with what capacity, grown
-// past the loader's first read or not, and the text.
+// chooses whether the text is loaded from a file (or files that cannot be
+// read), with what capacity, grown past the loader's first read or not, and
+// the text.
 #include "code_page_checks.h"
 #include "fuzz_input.h"
 
@@ -167,24 +168,47 @@ void checkLineBreakKernel(const charcount::detail::NamedLineBreakKernel& kernel,
 // within one.
 constexpr std::size_t kVectorBytes = 32;
 
-// Every line-break kernel pair: on the text and on the text less a few
-// characters at each end, at an alignment chosen by `alignment`, and on the
-// start of the text at every alignment within a vector.
-void checkLineBreakKernels(std::string_view text, std::size_t alignment)
+// The lone breaks of `part` past its first character, a CR last not
+// counted: what a line-break kernel adds to the part.
+PLAIN_RULE std::size_t loneBreaksOneByOne(std::string_view part)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (part[i] == '\r')
+            count += i + 1 < part.size() && part[i + 1] != '\n';
+        else if (part[i] == '\n')
+            count += i > 0 && part[i - 1] != '\r';
+    }
+    return count;
+}
+
+void checkLoneBreakCounts(std::string_view part)
+{
+    if (part.empty())
+        return;
+    const std::size_t loneBreaks = loneBreaksOneByOne(part);
+    for (const charcount::detail::NamedLineBreakKernel& kernel : charcount::detail::runnableLineBreakKernels())
+        check(kernel.countLoneBreaks(part.data(), part.size() - 1) == loneBreaks, kernel.name);
+}
+
+// Every line-break kernel pair. The counts on the text (grown past the
+// steps after which the vector kernels sum their counters); on the input
+// and on the input less a few characters at each end, the counts and the
+// normalising loops at an alignment chosen by `alignment`; and those on its
+// start at every alignment within a vector.
+void checkLineBreakKernels(std::string_view text, std::string_view input, std::size_t alignment)
 {
     const auto kernels = charcount::detail::runnableLineBreakKernels();
-    for (std::size_t cut = 0; 2 * cut <= text.size() && cut < 33; cut += 11) {
-        const std::string_view part = text.substr(cut, text.size() - 2 * cut);
+    if (text.size() > input.size())
+        checkLoneBreakCounts(text);
+    for (std::size_t cut = 0; 2 * cut <= input.size() && cut < 33; cut += 11) {
+        const std::string_view part = input.substr(cut, input.size() - 2 * cut);
+        checkLoneBreakCounts(part);
         const std::string expected = kernelOutputOf(part);
-        // The lone breaks past the first character, a CR last not counted.
-        const std::size_t loneBreaks = expected.size() - part.size() - (!part.empty() && part.front() == '\n');
-        for (const charcount::detail::NamedLineBreakKernel& kernel : kernels) {
-            if (!part.empty())
-                check(kernel.countLoneBreaks(part.data(), part.size() - 1) == loneBreaks, kernel.name);
+        for (const charcount::detail::NamedLineBreakKernel& kernel : kernels)
             checkLineBreakKernel(kernel, part, expected, (alignment + cut) % kVectorBytes);
-        }
     }
-    const std::string_view start = text.substr(0, 4 * kVectorBytes + 7);
+    const std::string_view start = input.substr(0, 4 * kVectorBytes + 7);
     const std::string expected = kernelOutputOf(start);
     for (std::size_t at = 0; at < kVectorBytes; ++at)
         for (const charcount::detail::NamedLineBreakKernel& kernel : kernels)
@@ -212,12 +236,12 @@ const std::filesystem::path& tempFile()
 constexpr std::size_t kLoaderRead = 256 * 1024;
 
 // The bytes up to the first zero byte repeated past the loader's first read,
-// by `extra` times 2 KiB more, then the rest: a zero byte, if any, comes
+// by `extra` times 512 bytes more, then the rest: a zero byte, if any, comes
 // after the first read too.
 std::string pastOneRead(std::string_view bytes, std::uint8_t extra)
 {
     const std::size_t zero = std::min(bytes.find('\0'), bytes.size());
-    return Input::repeated(std::string(bytes.substr(0, zero)), kLoaderRead + 1 + extra * std::size_t{2048})
+    return Input::repeated(std::string(bytes.substr(0, zero)), kLoaderRead + 1 + extra * std::size_t{512})
            + std::string(bytes.substr(zero));
 }
 
@@ -230,11 +254,11 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes)
 }
 
 // The file loaded with the text area's capacity, or one around its text's
-// size, or half of it; grown past one read of the loader when the choice
-// says so.
+// size, or half of it; now and then grown past one read of the loader,
+// which costs as much as many loads of short texts.
 void checkLoad(std::string_view text, std::uint8_t choice)
 {
-    const std::string grown = choice % 8 == 7 ? pastOneRead(text, choice) : std::string();
+    const std::string grown = choice % 16 == 15 ? pastOneRead(text, choice) : std::string();
     const std::string_view bytes = grown.empty() ? text : grown;
     writeFile(tempFile(), bytes);
 
@@ -314,7 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(copy.get(), length);
 
     checkCounts(text, needle);
-    checkLineBreakKernels(text, pieceState >> 24);
+    checkLineBreakKernels(text, input, pieceState >> 24);
     checkCodePage(input, needle);
     checkResultLine(pieceState, input.substr(0, data[5] % 8));
     // Half the time: a load writes a file and fills the loader's buffers,

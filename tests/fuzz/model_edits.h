@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -125,13 +126,10 @@ private:
     std::size_t next_ = 0;
 };
 
-// One of the changes a listener must not make, tried on `document` while it
-// tells of a change: each is ignored, the history included.
-inline void tryChangeFromListener(Document& document, std::uint8_t which, const TextSnapshot& snapshot)
+// One of the changes a listener must not make.
+inline void tryChange(Document& document, std::uint8_t which, const TextSnapshot& snapshot)
 {
     const std::size_t size = document.size();
-    const bool canUndo = document.canUndo();
-    const bool canRedo = document.canRedo();
     switch (which % 9) {
     case 0:
         document.replace(0, 0, "x");
@@ -160,6 +158,21 @@ inline void tryChangeFromListener(Document& document, std::uint8_t which, const 
     default:
         document.clearHistory();
         break;
+    }
+}
+
+// One of the changes a listener must not make, tried on `document` while it
+// tells of a change: each is ignored, the history included, before anything
+// is looked at.
+inline void tryChangeFromListener(Document& document, std::uint8_t which, const TextSnapshot& snapshot)
+{
+    const std::size_t size = document.size();
+    const bool canUndo = document.canUndo();
+    const bool canRedo = document.canRedo();
+    try {
+        tryChange(document, which, snapshot);
+    } catch (const std::exception&) {
+        check(false, "a change from inside a listener was looked at");
     }
     check(document.size() == size && document.canUndo() == canUndo && document.canRedo() == canRedo,
           "a change from inside a listener was made");
