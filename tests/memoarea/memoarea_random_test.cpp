@@ -157,6 +157,22 @@ private:
         return model_.substr(0, from) + entered + model_.substr(to);
     }
 
+    // The text after typing `typed` a key at a time: the first character in
+    // place of the selection, each one while it fits in the capacity.
+    std::string typing(const std::string& typed) const
+    {
+        std::string text = model_;
+        std::size_t at = area_->selectionStart();
+        std::size_t removed = area_->selectionEnd() - at;
+        for (const char c : typed) {
+            if (text.size() - removed + 1 > kCapacity)
+                break;
+            text.replace(at++, removed, 1, c);
+            removed = 0;
+        }
+        return text;
+    }
+
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(area_.get(), key, modifiers);
@@ -182,7 +198,7 @@ private:
         case 2: {
             const QString typed = kEntered[below(7)];
             note(QStringLiteral("type %1").arg(typed));
-            const std::string expected = replacingSelection(enteredBytes(typed));
+            const std::string expected = typing(enteredBytes(typed));
             typeText(area_.get(), typed);
             return expected;
         }
