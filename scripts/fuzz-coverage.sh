@@ -6,11 +6,19 @@
 #
 #   bash scripts/fuzz-coverage.sh [seconds per target, default 300]
 #
-# Needs llvm-14 (llvm-profdata-14, llvm-cov-14) beside what the build needs.
+# Installs llvm-14 (llvm-profdata-14, llvm-cov-14) beside what the build
+# needs where it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-command -v llvm-cov-14 >/dev/null || { echo "llvm-cov-14 is missing: apt-get install llvm-14" >&2; exit 1; }
+if [ "$(dpkg-query -W -f='${db:Status-Status}' llvm-14 2>/dev/null || true)" != installed ]; then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    # Other installs may hold the package lock for a while.
+    apt=(apt-get -o DPkg::Lock::Timeout=600)
+    "${sudo[@]}" "${apt[@]}" update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -q --no-install-recommends llvm-14
+fi
 root=$PWD
 seconds=${1:-300}
 fuzz=$root/build/fuzz

@@ -1,23 +1,32 @@
-// Checks the streaming line-break normaliser, fed in random pieces, every
-// count kernel the processor runs, and the file loader against plain
-// byte-by-byte implementations of the same rules.
+// Checks the streaming line-break normaliser, fed in random pieces (empty
+// ones too), every line-break and count kernel the processor runs, the file
+// loader, the code page and the result line against plain byte-by-byte
+// implementations of the same rules.
 //
-// Input: one byte for the needle, four that choose the piece sizes, one that
-// grows the text by repetition (so that the kernels pass the point where
-// their byte counters are summed), one that chooses whether the text is
-// loaded from a file and with what capacity, and the text.
+// Input: one byte for the needle, four that choose the piece sizes and the
+// kernels' output alignment, one that grows the text by repetition (so that
+// the kernels pass the point where their byte counters are summed), one that
+// chooses whether the text is loaded from a file (or files that cannot be
+// read), with what capacity, grown past the loader's first read or not, and
+// the text.
+#include "code_page_checks.h"
+#include "fuzz_input.h"
+
 #include "core/count.h"
 #include "core/count_kernels.h"
+#include "core/line_break_kernels.h"
 #include "core/line_breaks.h"
 #include "core/load_text_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -55,20 +64,12 @@ PLAIN_RULE std::size_t countOneByOne(std::string_view text, char needle)
     return count;
 }
 
-// Sizes of 1 to 64, now and then up to 4 KiB, drawn from `state`.
+// Sizes of 0 to 64, now and then up to 4 KiB, drawn from `state`.
 std::size_t nextPieceSize(std::uint32_t& state)
 {
     state = state * 1664525u + 1013904223u;
     const std::uint32_t bits = state >> 8;
-    return bits % 8 == 0 ? 1 + bits % 4096 : 1 + bits % 64;
-}
-
-void check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
+    return bits % 8 == 0 ? 1 + bits % 4096 : bits % 65;
 }
 
 std::string normalisedInPieces(std::string_view text, std::uint32_t pieceState)
@@ -123,6 +124,97 @@ void checkCounts(std::string_view text, char needle)
         check(charcount::countCharacter(text, text.substr(0, 2)) == 0, "a two-character needle matched");
 }
 
+// `size` bytes `offset` bytes past a 64-byte boundary, ending where their
+// allocation ends, so that the sanitizer sees any write past them.
+class OffsetBuffer {
+public:
+    static constexpr std::align_val_t kAlignment{64};
+    OffsetBuffer(std::size_t offset, std::size_t size)
+        : allocation_(static_cast<char*>(::operator new(offset + size, kAlignment)))
+        , offset_(offset)
+    {
+    }
+    ~OffsetBuffer() { ::operator delete(allocation_, kAlignment); }
+    OffsetBuffer(const OffsetBuffer&) = delete;
+    OffsetBuffer& operator=(const OffsetBuffer&) = delete;
+    char* data() const { return allocation_ + offset_; }
+
+private:
+    char* allocation_;
+    std::size_t offset_;
+};
+
+// What a line-break kernel writes for `part`: the character before it taken
+// as no CR, and a CR last written alone, its LF being the caller's.
+std::string kernelOutputOf(std::string_view part)
+{
+    std::string expected = normalisedOneByOne(part);
+    if (!part.empty() && part.back() == '\r')
+        expected.pop_back();
+    return expected;
+}
+
+// One line-break kernel over `part`, writing at `alignment` past a 64-byte
+// boundary into exactly the room it may use.
+void checkLineBreakKernel(const charcount::detail::NamedLineBreakKernel& kernel, std::string_view part,
+                          const std::string& expected, std::size_t alignment)
+{
+    const OffsetBuffer out(alignment, expected.size());
+    check(kernel.normalise(part.data(), part.size(), out.data()) == out.data() + expected.size(), kernel.name);
+    check(std::string_view(out.data(), expected.size()) == expected, kernel.name);
+}
+
+// The widest vector a kernel stores, so that the output starts at each place
+// within one.
+constexpr std::size_t kVectorBytes = 32;
+
+// The lone breaks of `part` past its first character, a CR last not
+// counted: what a line-break kernel adds to the part.
+PLAIN_RULE std::size_t loneBreaksOneByOne(std::string_view part)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (part[i] == '\r')
+            count += i + 1 < part.size() && part[i + 1] != '\n';
+        else if (part[i] == '\n')
+            count += i > 0 && part[i - 1] != '\r';
+    }
+    return count;
+}
+
+void checkLoneBreakCounts(std::string_view part)
+{
+    if (part.empty())
+        return;
+    const std::size_t loneBreaks = loneBreaksOneByOne(part);
+    for (const charcount::detail::NamedLineBreakKernel& kernel : charcount::detail::runnableLineBreakKernels())
+        check(kernel.countLoneBreaks(part.data(), part.size() - 1) == loneBreaks, kernel.name);
+}
+
+// Every line-break kernel pair. The counts on the text (grown past the
+// steps after which the vector kernels sum their counters); on the input
+// and on the input less a few characters at each end, the counts and the
+// normalising loops at an alignment chosen by `alignment`; and those on its
+// start at every alignment within a vector.
+void checkLineBreakKernels(std::string_view text, std::string_view input, std::size_t alignment)
+{
+    const auto kernels = charcount::detail::runnableLineBreakKernels();
+    if (text.size() > input.size())
+        checkLoneBreakCounts(text);
+    for (std::size_t cut = 0; 2 * cut <= input.size() && cut < 33; cut += 11) {
+        const std::string_view part = input.substr(cut, input.size() - 2 * cut);
+        checkLoneBreakCounts(part);
+        const std::string expected = kernelOutputOf(part);
+        for (const charcount::detail::NamedLineBreakKernel& kernel : kernels)
+            checkLineBreakKernel(kernel, part, expected, (alignment + cut) % kVectorBytes);
+    }
+    const std::string_view start = input.substr(0, 4 * kVectorBytes + 7);
+    const std::string expected = kernelOutputOf(start);
+    for (std::size_t at = 0; at < kVectorBytes; ++at)
+        for (const charcount::detail::NamedLineBreakKernel& kernel : kernels)
+            checkLineBreakKernel(kernel, start, expected, at);
+}
+
 // A file of this process's own, removed when the process ends.
 struct TempFile {
     std::filesystem::path path = std::filesystem::temp_directory_path()
@@ -134,30 +226,94 @@ struct TempFile {
     }
 };
 
-// The file loaded with the text area's capacity, or one around its text's
-// size, or half of it.
-void checkLoad(std::string_view bytes, std::uint8_t capacityChoice)
+const std::filesystem::path& tempFile()
 {
     static const TempFile file;
-    std::FILE* out = std::fopen(file.path.c_str(), "wb");
+    return file.path;
+}
+
+// The loader reads a file in pieces of this size.
+constexpr std::size_t kLoaderRead = 256 * 1024;
+
+// The bytes up to the first zero byte repeated past the loader's first read,
+// by `extra` times 512 bytes more, then the rest: a zero byte, if any, comes
+// after the first read too.
+std::string pastOneRead(std::string_view bytes, std::uint8_t extra)
+{
+    const std::size_t zero = std::min(bytes.find('\0'), bytes.size());
+    return Input::repeated(std::string(bytes.substr(0, zero)), kLoaderRead + 1 + extra * std::size_t{512})
+           + std::string(bytes.substr(zero));
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
     check(out != nullptr, "the file cannot be written");
     check(std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size(), "the file cannot be written");
     check(std::fclose(out) == 0, "the file cannot be written");
+}
+
+// The file loaded with the text area's capacity, or one around its text's
+// size, or half of it; now and then grown past one read of the loader,
+// which costs as much as many loads of short texts.
+void checkLoad(std::string_view text, std::uint8_t choice)
+{
+    const std::string grown = choice % 16 == 15 ? pastOneRead(text, choice) : std::string();
+    const std::string_view bytes = grown.empty() ? text : grown;
+    writeFile(tempFile(), bytes);
 
     const std::string expected = normalisedOneByOne(bytes.substr(0, bytes.find('\0')));
     std::size_t capacity = 2'147'483'647;
-    if (capacityChoice >= 0xF0)
+    if (choice >= 0xF0)
         capacity = expected.size() / 2;
-    else if (capacityChoice >= 0xC0)
-        capacity = std::max<std::size_t>(expected.size(), 2) - 2 + capacityChoice % 5;
+    else if (choice >= 0xC0)
+        capacity = std::max<std::size_t>(expected.size(), 2) - 2 + choice % 5;
     try {
-        const charcount::Text loaded = charcount::loadTextFile(file.path, capacity);
+        const charcount::Text loaded = charcount::loadTextFile(tempFile(), capacity);
         check(expected.size() <= capacity, "a text over the capacity loaded");
         check(std::string_view(loaded) == expected, "loaded text differs");
     } catch (const charcount::LoadError& error) {
         check(expected.size() > capacity, "a text within the capacity was refused");
         check(std::string_view(error.what()) == "Text exceeds memo capacity", "the refusal says otherwise");
     }
+}
+
+// `what` fails to load with "Cannot open file "<path>". <reason>".
+void checkRefused(const std::filesystem::path& what, std::string_view reason)
+{
+    try {
+        (void)charcount::loadTextFile(what, 2'147'483'647);
+        check(false, "a file that cannot be read loaded");
+    } catch (const charcount::LoadError& error) {
+        check(error.what() == "Cannot open file \"" + what.string() + "\". " + std::string(reason),
+              "the refusal of a file that cannot be read says otherwise");
+    }
+}
+
+// A file that does not exist, a folder, and a file this process holds open
+// for writing (refused where the file system lets the loader see the writer,
+// else loaded as it is).
+void checkLoadErrors(std::string_view text)
+{
+    const std::filesystem::path& file = tempFile();
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    checkRefused(file, std::strerror(ENOENT));
+    checkRefused(file.parent_path(), std::strerror(EISDIR));
+
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    check(out != nullptr, "the file cannot be written");
+    check(std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0,
+          "the file cannot be written");
+    try {
+        const charcount::Text loaded = charcount::loadTextFile(file, 2'147'483'647);
+        check(std::string_view(loaded) == normalisedOneByOne(text.substr(0, text.find('\0'))), "loaded text differs");
+    } catch (const charcount::LoadError& error) {
+        check(error.what()
+                  == "Cannot open file \"" + file.string() + "\". Another program has the file open for writing",
+              "the refusal of a file open for writing says otherwise");
+    }
+    check(std::fclose(out) == 0, "the file cannot be written");
 }
 
 } // namespace
@@ -182,9 +338,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(copy.get(), length);
 
     checkCounts(text, needle);
+    checkLineBreakKernels(text, input, pieceState >> 24);
+    checkCodePage(input, needle);
+    checkResultLine(pieceState, input.substr(0, data[5] % 8));
     // Half the time: a load writes a file and fills the loader's buffers,
     // many times the cost of the rest.
     if (data[6] >= 0x80)
         checkLoad(text, data[6]);
+    else if (data[6] == 0x7F)
+        checkLoadErrors(text);
     return 0;
 }

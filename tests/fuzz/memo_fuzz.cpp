@@ -1,16 +1,23 @@
-// Runs random sequences of edits, typing, steps, loads, undos and redos on the
-// text area's document and checks it against a plain std::string model of
-// the text and its undo history, and its word wrap, repaired after every
-// change, against a plain wrap of the model text from a hard line's start.
+// Runs random sequences of edits, typing, Deletes, steps, loads, undos and
+// redos on the text area's document and checks it against a plain
+// std::string model of the text and its undo history (with the same undo
+// budget, and the caret each undo and redo gives), and its word wrap,
+// repaired after every change, against a plain wrap of the model text from a
+// hard line's start. Snapshots go between it and a second document, and are
+// held while both change; the listeners try to change the document, which
+// must ignore them; small capacities refuse edits, pastes and loads.
 //
 // Once per input a paste or a load is grown by repetition to up to six of
 // the 64 KiB blocks the line index counts by (long lines, thousands of visual
-// lines in one), or a load to just over the largest text kept for undo.
+// lines in one), or a load to just over or just under the largest text kept
+// for undo.
 //
-// Input: a byte that chooses the character widths and the line width, then
-// one operation per group of bytes; missing bytes read as zero.
+// Input: a byte that chooses the character widths and the line width, one
+// that chooses the capacities, then one operation per group of bytes;
+// missing bytes read as zero.
 #include "fuzz_input.h"
 #include "memo_model.h"
+#include "model_edits.h"
 #include "plain_rules.h"
 
 #include "memo/document.h"
@@ -30,8 +37,6 @@ namespace {
 
 using charcount::memo::Change;
 using charcount::memo::CharWidths;
-using charcount::memo::Document;
-using charcount::memo::EditKind;
 using charcount::memo::kNoOffset;
 using charcount::memo::StoredBuffer;
 using charcount::memo::VisualLines;
@@ -164,24 +169,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CharWidths widths;
     double width;
     chooseWidths(input.byte(), widths, width);
+    // The capacities: the first document's now and then small, the second's
+    // always, so that edits, pastes and loads are refused.
+    const std::uint8_t capacities = input.byte();
 
-    Document document;
+    Document document(capacities >= 0xF0 ? (capacities - 0xF0) * std::size_t{16} : Document::kCapacity);
     Model model;
+    // A second document, which snapshots of the first go into and come from.
+    Document other(capacities % 128);
+    Model otherModel;
+    HeldSnapshots held;
     VisualLines lines(document, widths, width);
     // Each change is told before and after with the same Change, which
-    // moves the text's end as it says.
+    // moves the text's end as it says; the listeners may try to change the
+    // document, which must be ignored.
     std::optional<Change> coming;
     std::size_t sizeBefore = 0;
+    std::uint8_t fromListener = 0;
     document.setAboutToChangeListener([&](const Change& change) {
         check(!coming && change.position + change.removed <= document.size(), "a change is told wrong before");
         coming = change;
         sizeBefore = document.size();
+        if (fromListener)
+            tryChangeFromListener(document, fromListener, held.pick(fromListener).first);
     });
     document.setChangeListener([&](const Change& change) {
-        check(coming && coming->position == change.position && coming->removed == change.removed
-                  && coming->inserted == change.inserted
-                  && document.size() == sizeBefore - change.removed + change.inserted,
-              "a change is told wrong after");
+        const auto toldRight = [&] {
+            return coming && coming->position == change.position && coming->removed == change.removed
+                   && coming->inserted == change.inserted
+                   && document.size() == sizeBefore - change.removed + change.inserted;
+        };
+        check(toldRight(), "a change is told wrong after");
+        if (fromListener) {
+            tryChangeFromListener(document, fromListener / 9, held.pick(fromListener / 3).first);
+            check(toldRight(), "a change from inside a listener was made");
+            fromListener = 0;
+        }
         coming.reset();
         lines.changed(change);
     });
@@ -190,13 +213,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int steps = 0; !input.done() && steps < 200; ++steps) {
         const std::string& text = model.text;
-        switch (input.byte() % 12) {
-        case 0: case 1: { // an edit
-            const std::size_t position = input.below(text.size() + 1);
-            const std::size_t removed = input.below(text.size() - position + 1);
-            const std::string inserted = input.text(12);
-            document.replace(position, removed, inserted);
-            model.replace(position, removed, inserted, false);
+        switch (input.byte() % 16) {
+        case 0:
+        case 1: { // an edit, now and then of a range past the text's end
+            const std::size_t position = input.below(text.size() + 2);
+            const std::size_t removed = input.below(text.size() - std::min(position, text.size()) + 2);
+            edit(document, model, position, removed, input.text(12), EditKind::Other);
             break;
         }
         case 2: case 3: { // typing one character or a line break, over a selection now and then
@@ -204,15 +226,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t removed = input.byte() % 8 == 0 ? input.below(text.size() - position + 1) : 0;
             const std::uint8_t key = input.byte();
             const std::string typed = key % 5 == 0 ? "\r\n" : key % 5 == 1 ? " " : std::string(1, static_cast<char>('a' + key % 3));
-            document.replace(position, removed, typed, EditKind::Typing);
-            model.replace(position, removed, typed, true);
+            edit(document, model, position, removed, typed, EditKind::Typing);
             break;
         }
-        case 4: { // Backspace or Delete
+        case 4: { // Backspace or Delete, typed, or the Delete key's removal
             const std::size_t position = input.below(text.size() + 1);
-            const std::size_t removed = std::min<std::size_t>(1 + input.byte() % 2, text.size() - position);
-            document.replace(position, removed, {}, EditKind::Typing);
-            model.replace(position, removed, {}, true);
+            const std::uint8_t key = input.byte();
+            const std::size_t removed = std::min<std::size_t>(1 + key % 2, text.size() - position);
+            edit(document, model, position, removed, {}, key % 4 == 3 ? EditKind::ForwardDelete : EditKind::Typing);
             break;
         }
         case 5: { // a step around the next few operations
@@ -230,54 +251,94 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 6: { // a load, grown now and then
             std::string loaded = input.text(40);
             const std::uint8_t grow = input.byte();
-            if (grow == 0xFE && !grown) {
-                // Over the largest text kept for undo: the next load drops
-                // the whole history with it. Replaced at once, so that the
-                // checks after each step never run over it.
+            if ((grow == 0xFE || grow == 0xFD) && !grown && document.capacity() == Document::kCapacity) {
                 grown = true;
-                const std::string large = Input::repeated(loaded, Document::kUndoBudget + 1 + input.below(4096));
-                document.load(charcount::Text(large));
+                // 0xFE: over the largest text kept for undo, so that the
+                // next load drops the whole history with it. 0xFD: up to
+                // that largest text, so that the next load keeps it for undo
+                // and the budget may drop the steps before: the history is
+                // walked through, then cleared. The text before is held in a
+                // snapshot. Replaced at once, so that the checks after each
+                // step never run over it.
+                const std::size_t around = input.below(4096);
+                const std::size_t length =
+                    grow == 0xFE ? Document::kUndoBudget + 1 + around : Document::kUndoBudget - around % 256;
+                held.take(document, text, 0, text.size());
+                const std::string large = Input::repeated(loaded, length);
+                load(document, model, large);
                 check(document.equals(large), "a large load differs");
-                loaded = input.text(40);
-                document.load(charcount::Text(loaded));
-                model.text = loaded;
-                model.undo.clear();
-                model.redo.clear();
-                model.typing = false;
-                model.stepStarted = false;
+                load(document, model, input.text(40));
+                if (grow == 0xFD) {
+                    walkHistory(document, model);
+                    document.clearHistory();
+                    model.clearHistory();
+                }
                 break;
             }
             if (grow == 0xFF && !grown) {
                 grown = true;
                 loaded = Input::repeated(loaded, 1 + input.below(kGrown));
             }
-            document.load(charcount::Text(loaded));
-            model.load(loaded);
+            load(document, model, loaded);
             break;
         }
         case 7: case 8:
-            if (!model.undo.empty()) {
-                document.undo();
-                model.stepBack(model.undo, model.redo);
-            }
+            undo(document, model);
             break;
         case 9:
-            if (!model.redo.empty()) {
-                document.redo();
-                model.stepBack(model.redo, model.undo);
-            }
+            redo(document, model);
             break;
         case 10:
             if (input.byte() % 4 == 0) {
                 document.clearHistory();
-                model.undo.clear();
-                model.redo.clear();
-                model.typing = false;
-                model.stepStarted = false;
+                model.clearHistory();
             } else { // a new width or font
                 chooseWidths(input.byte(), widths, width);
                 lines.reset(widths, width);
             }
+            break;
+        case 12: { // snapshots: one held, or one inserted into either document, from either
+            const std::uint8_t choice = input.byte();
+            Document& from = choice & 1 ? other : document;
+            const std::string& fromText = choice & 1 ? otherModel.text : model.text;
+            const std::size_t position = input.below(fromText.size() + 1);
+            const std::size_t length = input.below(fromText.size() - position + 1);
+            if (choice & 2) {
+                held.take(from, fromText, position, length);
+                break;
+            }
+            Document& into = choice & 4 ? other : document;
+            Model& intoModel = choice & 4 ? otherModel : model;
+            const std::size_t at = input.below(intoModel.text.size() + 1);
+            const std::size_t removed = input.below(intoModel.text.size() - at + 1);
+            const EditKind kind = choice & 8 ? EditKind::Typing : EditKind::Other;
+            if (choice & 16) {
+                const auto& [snapshot, snapshotText] = held.pick(choice >> 5);
+                edit(into, intoModel, at, removed, snapshotText, kind, &snapshot);
+            } else {
+                const TextSnapshot snapshot = from.snapshot(position, length);
+                edit(into, intoModel, at, removed, fromText.substr(position, length), kind, &snapshot);
+            }
+            break;
+        }
+        case 13: { // the second document's own edits, undos, redos and history cleared
+            const std::uint8_t choice = input.byte();
+            if (choice % 4 == 0)
+                undo(other, otherModel);
+            else if (choice % 4 == 1)
+                redo(other, otherModel);
+            else if (choice % 4 == 2) {
+                other.clearHistory();
+                otherModel.clearHistory();
+            } else {
+                const std::size_t position = input.below(otherModel.text.size() + 1);
+                const std::size_t removed = input.below(otherModel.text.size() - position + 1);
+                edit(other, otherModel, position, removed, input.text(12), EditKind::Typing);
+            }
+            break;
+        }
+        case 14: // the next change tried from inside the listeners
+            fromListener = 1 + input.byte() % 255;
             break;
         default: { // a paste, grown now and then: over 64 KiB, a buffer of its own
             const std::size_t position = input.below(text.size() + 1);
@@ -287,12 +348,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 grown = true;
                 inserted = Input::repeated(inserted, 1 + input.below(kGrown));
             }
-            document.replace(position, removed, inserted);
-            model.replace(position, removed, inserted, false);
+            edit(document, model, position, removed, inserted, EditKind::Other);
             break;
         }
         }
         checkDocument(document, model, input, steps);
+        checkDocument(other, otherModel, input, steps);
+        held.check();
         checkWrap(lines, ReferenceWrap{widths, width}, model.text, input);
     }
     return 0;

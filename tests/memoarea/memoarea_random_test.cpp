@@ -6,6 +6,9 @@
 // those it keeps to itself), and the caret must be drawn before the
 // character after it or after the one before it. A failure names its seed
 // and step: the same row replays it.
+//
+// A long run is one command: MEMOAREA_RANDOM_SEED runs that seed alone in
+// place of the four rows, MEMOAREA_RANDOM_STEPS sets the steps of each row.
 #include "held_mouse.h"
 #include "memo_texts.h"
 #include "test_main.h"
@@ -32,7 +35,21 @@
 namespace {
 
 constexpr std::size_t kCapacity = 400;
-constexpr int kSteps = 1500;
+constexpr unsigned kSteps = 1500;
+
+// The number an environment variable holds, or `otherwise` where it is not
+// set; a value that is not a whole number ends the run rather than being
+// taken for the default.
+unsigned numberFromEnvironment(const char* name, unsigned otherwise)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return otherwise;
+    bool ok = false;
+    const unsigned number = qEnvironmentVariable(name).toUInt(&ok);
+    if (!ok)
+        qFatal("%s is not a whole number", name);
+    return number;
+}
 
 // Characters that exercise words, spaces, hyphens, tabs, Cyrillic, line
 // breaks in every form and characters with no code.
@@ -82,6 +99,11 @@ private slots:
     void randomUseKeepsTheTextAndEveryOffsetRight_data()
     {
         QTest::addColumn<unsigned>("seed");
+        if (qEnvironmentVariableIsSet("MEMOAREA_RANDOM_SEED")) {
+            const unsigned seed = numberFromEnvironment("MEMOAREA_RANDOM_SEED", 0);
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+            return;
+        }
         for (unsigned seed = 1; seed <= 4; ++seed)
             QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
     }
@@ -99,7 +121,8 @@ private slots:
         model_.clear();
         seen_ = {model_};
         log_.clear();
-        for (step_ = 0; step_ < kSteps; ++step_) {
+        const unsigned steps = numberFromEnvironment("MEMOAREA_RANDOM_STEPS", kSteps);
+        for (step_ = 0; step_ < steps; ++step_) {
             const std::optional<std::string> expected = act();
             checkAfterStep(expected);
             if (QTest::currentTestFailed())
@@ -134,6 +157,22 @@ private:
         return model_.substr(0, from) + entered + model_.substr(to);
     }
 
+    // The text after typing `typed` a key at a time: the first character in
+    // place of the selection, each one while it fits in the capacity.
+    std::string typing(const std::string& typed) const
+    {
+        std::string text = model_;
+        std::size_t at = area_->selectionStart();
+        std::size_t removed = area_->selectionEnd() - at;
+        for (const char c : typed) {
+            if (text.size() - removed + 1 > kCapacity)
+                break;
+            text.replace(at++, removed, 1, c);
+            removed = 0;
+        }
+        return text;
+    }
+
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(area_.get(), key, modifiers);
@@ -159,7 +198,7 @@ private:
         case 2: {
             const QString typed = kEntered[below(7)];
             note(QStringLiteral("type %1").arg(typed));
-            const std::string expected = replacingSelection(enteredBytes(typed));
+            const std::string expected = typing(enteredBytes(typed));
             typeText(area_.get(), typed);
             return expected;
         }
@@ -403,7 +442,7 @@ private:
     std::string model_;
     std::set<std::string> seen_;
     std::deque<QString> log_;
-    int step_ = 0;
+    unsigned step_ = 0;
     bool mustHaveBeen_ = false;
 };
 
