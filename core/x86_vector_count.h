@@ -19,9 +19,11 @@
 // may not align the stack to 32 (mingw's is aligned to 16 only), and an
 // aligned store to it faults.
 //
-// The AVX2 parts carry the target attribute themselves, so that they run
-// only where the processor has AVX2; countVectors, without one, is inlined
-// into each kernel and compiled there for the kernel's instruction set.
+// countVectors has no target attribute of its own: it is inlined into each
+// kernel and compiled there for the kernel's instruction set. So that it
+// passes no vector by value to a call (from code built without AVX that
+// changes the calling convention, which clang refuses), its vectors live in
+// Counters and Totals, whose AVX2 members carry the target attribute.
 namespace charcount::detail {
 
 inline constexpr std::size_t kMaxStepsPerFlush = 255;
