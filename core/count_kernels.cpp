@@ -19,10 +19,10 @@ std::span<const NamedCountKernel> runnableCountKernels()
 {
     static const std::vector<NamedCountKernel> kernels = [] {
         std::vector<NamedCountKernel> runnable{{"plain", countBytePlain}};
-#ifdef CHARCOUNT_COUNT_SSE2
+#ifdef CHARCOUNT_X86_SSE2
         runnable.push_back({"sse2", countByteSse2});
 #endif
-#ifdef CHARCOUNT_COUNT_AVX2
+#ifdef CHARCOUNT_X86_AVX2
         if (processorHasAvx2())
             runnable.push_back({"avx2", countByteAvx2});
 #endif

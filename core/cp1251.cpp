@@ -1,10 +1,11 @@
 #include "cp1251.h"
 
+#include "x86_processor.h"
+
 #include <algorithm>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#ifdef CHARCOUNT_X86_SSE2
 #include <emmintrin.h>
-#define CHARCOUNT_CP1251_SSE2 1
 #endif
 
 namespace charcount::cp1251 {
@@ -26,7 +27,7 @@ constexpr std::array<unsigned char, kFromUnicodeSize> kFromUnicode = [] {
 constexpr bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 constexpr bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-#ifdef CHARCOUNT_CP1251_SSE2
+#ifdef CHARCOUNT_X86_SSE2
 // Nearly all of a Russian text is ASCII and the letters А..я, whose
 // characters follow from their codes by one addition, so such runs are
 // converted many at once; anything else goes through the tables. On 100 MB of
@@ -82,7 +83,7 @@ void decode(std::string_view text, char16_t* out)
 {
     std::size_t i = 0;
     while (i < text.size()) {
-#ifdef CHARCOUNT_CP1251_SSE2
+#ifdef CHARCOUNT_X86_SSE2
         if (text.size() - i >= 16 && decodeSixteenCommon(text.data() + i, out)) {
             i += 16;
             out += 16;
@@ -100,7 +101,7 @@ Text encode(std::u16string_view text, char replacement)
     char* dest = out.data();
     std::size_t i = 0;
     while (i < text.size()) {
-#ifdef CHARCOUNT_CP1251_SSE2
+#ifdef CHARCOUNT_X86_SSE2
         if (text.size() - i >= 8 && encodeEightCommon(text.data() + i, dest)) {
             i += 8;
             dest += 8;

@@ -39,10 +39,10 @@ std::span<const NamedLineBreakKernel> runnableLineBreakKernels()
 {
     static const std::vector<NamedLineBreakKernel> kernels = [] {
         std::vector<NamedLineBreakKernel> runnable{{"plain", normaliseBreaksPlain, countLoneBreaksPlain}};
-#ifdef CHARCOUNT_LINE_BREAKS_SSE2
+#ifdef CHARCOUNT_X86_SSE2
         runnable.push_back({"sse2", normaliseBreaksSse2, countLoneBreaksSse2});
 #endif
-#ifdef CHARCOUNT_LINE_BREAKS_AVX2
+#ifdef CHARCOUNT_X86_AVX2
         if (processorHasAvx2())
             runnable.push_back({"avx2", normaliseBreaksAvx2, countLoneBreaksAvx2});
 #endif

@@ -1,13 +1,12 @@
 #include "line_breaks_x86.h"
 
-#if defined(CHARCOUNT_LINE_BREAKS_SSE2) || defined(CHARCOUNT_LINE_BREAKS_AVX2)
+#if defined(CHARCOUNT_X86_SSE2) || defined(CHARCOUNT_X86_AVX2)
 
 #include "line_break_kernels.h"
+#include "x86_vector_count.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <immintrin.h>
 
 // The normalising kernels find the lone breaks of a block at once: a CR is
 // lone where the next character is no LF, an LF where the one before is no
@@ -18,45 +17,27 @@
 // neighbour after may) go through the plain loop.
 namespace charcount::detail {
 
-// The counts compare four vectors a step, where a text that needs no change
-// (CR LF files) costs two loads, two compares and an xor per vector, with no
-// branch, and subtract each disagreement (-1) from a byte counter per lane.
-// A lane counts at most one per step, so every 255 steps the counters are
-// summed into 64-bit totals by a sum of absolute differences against zero.
-namespace {
-constexpr std::size_t kMaxStepsPerFlush = 255;
-}
+// The counts go a vector at a time (x86_vector_count.h), where a text that
+// needs no change (CR LF files) costs two loads, two compares and an xor per
+// vector, with no branch: a lane disagrees at a lone break.
 
-#ifdef CHARCOUNT_LINE_BREAKS_SSE2
+#ifdef CHARCOUNT_X86_SSE2
+namespace {
+struct DisagreementsSse2 {
+    const char* data;
+
+    __m128i operator()(std::size_t at) const
+    {
+        return _mm_xor_si128(_mm_cmpeq_epi8(Sse2::load(data + at), _mm_set1_epi8(kCR)),
+                             _mm_cmpeq_epi8(Sse2::load(data + at + 1), _mm_set1_epi8(kLF)));
+    }
+};
+} // namespace
+
 std::size_t countLoneBreaksSse2(const char* data, std::size_t pairs)
 {
-    constexpr std::size_t kWidth = 16;
-    constexpr std::size_t kStep = 4 * kWidth;
-    const __m128i cr = _mm_set1_epi8(kCR);
-    const __m128i lf = _mm_set1_epi8(kLF);
-    const __m128i zero = _mm_setzero_si128();
-    const auto differ = [&](std::size_t at) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-        return _mm_xor_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf));
-    };
-    __m128i totals = zero;
-    std::size_t i = 0;
-    while (pairs - i >= kStep) {
-        const std::size_t end = i + std::min((pairs - i) / kStep, kMaxStepsPerFlush) * kStep;
-        __m128i a = zero, b = zero, c = zero, d = zero;
-        for (; i < end; i += kStep) {
-            a = _mm_sub_epi8(a, differ(i));
-            b = _mm_sub_epi8(b, differ(i + kWidth));
-            c = _mm_sub_epi8(c, differ(i + 2 * kWidth));
-            d = _mm_sub_epi8(d, differ(i + 3 * kWidth));
-        }
-        totals = _mm_add_epi64(totals, _mm_add_epi64(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)));
-        totals = _mm_add_epi64(totals, _mm_add_epi64(_mm_sad_epu8(c, zero), _mm_sad_epu8(d, zero)));
-    }
-    alignas(16) std::uint64_t lanes[2];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), totals);
-    return static_cast<std::size_t>(lanes[0] + lanes[1]) + countLoneBreaksPlain(data + i, pairs - i);
+    const VectorCount counted = countVectors<Sse2>(pairs, DisagreementsSse2{data});
+    return counted.matches + countLoneBreaksPlain(data + counted.end, pairs - counted.end);
 }
 
 // SSE2 has no byte shuffle to widen a block with, so a block that holds a
@@ -70,16 +51,15 @@ char* normaliseBreaksSse2(const char* data, std::size_t size, char* out)
     constexpr std::size_t kWidth = 16;
     if (size <= kWidth + 1)
         return normaliseBreaksPlain(data, size, out);
-    const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
     const __m128i cr = _mm_set1_epi8(kCR);
     const __m128i lf = _mm_set1_epi8(kLF);
     const __m128i crlf = _mm_unpacklo_epi8(cr, lf);
     out = normaliseBreaksBetween(data, 0, 1, size, out);
     std::size_t i = 1;
     for (; i + kWidth < size; i += kWidth) {
-        const __m128i here = load(data + i);
-        const __m128i loneCR = _mm_andnot_si128(_mm_cmpeq_epi8(load(data + i + 1), lf), _mm_cmpeq_epi8(here, cr));
-        const __m128i loneLF = _mm_andnot_si128(_mm_cmpeq_epi8(load(data + i - 1), cr), _mm_cmpeq_epi8(here, lf));
+        const __m128i here = Sse2::load(data + i);
+        const __m128i loneCR = _mm_andnot_si128(_mm_cmpeq_epi8(Sse2::load(data + i + 1), lf), _mm_cmpeq_epi8(here, cr));
+        const __m128i loneLF = _mm_andnot_si128(_mm_cmpeq_epi8(Sse2::load(data + i - 1), cr), _mm_cmpeq_epi8(here, lf));
         const unsigned lone = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(loneCR, loneLF)));
         if (lone == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), here);
@@ -93,10 +73,10 @@ char* normaliseBreaksSse2(const char* data, std::size_t size, char* out)
             out += 2 * kWidth;
             continue;
         }
-        alignas(16) char madeCR[kWidth];
+        char madeCR[kWidth];
         const __m128i loneBreaks = _mm_or_si128(loneCR, loneLF);
-        _mm_store_si128(reinterpret_cast<__m128i*>(madeCR),
-                        _mm_or_si128(_mm_and_si128(loneBreaks, cr), _mm_andnot_si128(loneBreaks, here)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(madeCR),
+                         _mm_or_si128(_mm_and_si128(loneBreaks, cr), _mm_andnot_si128(loneBreaks, here)));
         for (std::size_t j = 0; j < kWidth; ++j) {
             // The character and an LF in one store.
             const auto pair = static_cast<std::uint16_t>(static_cast<unsigned char>(madeCR[j]) | kLF << 8);
@@ -108,19 +88,18 @@ char* normaliseBreaksSse2(const char* data, std::size_t size, char* out)
 }
 #endif
 
-#ifdef CHARCOUNT_LINE_BREAKS_AVX2
+#ifdef CHARCOUNT_X86_AVX2
 namespace {
 
-__attribute__((target("avx2"))) __m256i loadAvx2(const char* at)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
+struct DisagreementsAvx2 {
+    const char* data;
 
-__attribute__((target("avx2"))) __m256i disagreementsAt(const char* at)
-{
-    return _mm256_xor_si256(_mm256_cmpeq_epi8(loadAvx2(at), _mm256_set1_epi8(kCR)),
-                            _mm256_cmpeq_epi8(loadAvx2(at + 1), _mm256_set1_epi8(kLF)));
-}
+    CHARCOUNT_AVX2_TARGET __m256i operator()(std::size_t at) const
+    {
+        return _mm256_xor_si256(_mm256_cmpeq_epi8(Avx2::load(data + at), _mm256_set1_epi8(kCR)),
+                                _mm256_cmpeq_epi8(Avx2::load(data + at + 1), _mm256_set1_epi8(kLF)));
+    }
+};
 
 // How to widen a group of eight characters whose lone breaks, already made
 // CR, are the set bits of the index: for each output byte the character it
@@ -154,7 +133,7 @@ constexpr Widening kWidening = makeWidening();
 
 // Widens `group`, eight characters and eight LFs beside them, whose lone
 // breaks are `lone`, to `to`; returns the end of what it wrote.
-__attribute__((target("avx2"))) char* widen(__m128i group, unsigned lone, char* to)
+CHARCOUNT_AVX2_TARGET char* widen(__m128i group, unsigned lone, char* to)
 {
     const __m128i control = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kWidening.control[lone]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(group, control));
@@ -163,30 +142,10 @@ __attribute__((target("avx2"))) char* widen(__m128i group, unsigned lone, char* 
 
 } // namespace
 
-__attribute__((target("avx2"))) std::size_t countLoneBreaksAvx2(const char* data, std::size_t pairs)
+CHARCOUNT_AVX2_TARGET std::size_t countLoneBreaksAvx2(const char* data, std::size_t pairs)
 {
-    constexpr std::size_t kWidth = 32;
-    constexpr std::size_t kStep = 4 * kWidth;
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i totals = zero;
-    std::size_t i = 0;
-    while (pairs - i >= kStep) {
-        const std::size_t end = i + std::min((pairs - i) / kStep, kMaxStepsPerFlush) * kStep;
-        __m256i a = zero, b = zero, c = zero, d = zero;
-        for (; i < end; i += kStep) {
-            a = _mm256_sub_epi8(a, disagreementsAt(data + i));
-            b = _mm256_sub_epi8(b, disagreementsAt(data + i + kWidth));
-            c = _mm256_sub_epi8(c, disagreementsAt(data + i + 2 * kWidth));
-            d = _mm256_sub_epi8(d, disagreementsAt(data + i + 3 * kWidth));
-        }
-        totals = _mm256_add_epi64(totals, _mm256_add_epi64(_mm256_sad_epu8(a, zero), _mm256_sad_epu8(b, zero)));
-        totals = _mm256_add_epi64(totals, _mm256_add_epi64(_mm256_sad_epu8(c, zero), _mm256_sad_epu8(d, zero)));
-    }
-    // Unaligned: 64-bit Windows compilers may not align the stack to 32.
-    std::uint64_t lanes[4];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), totals);
-    return static_cast<std::size_t>(lanes[0] + lanes[1] + lanes[2] + lanes[3])
-        + countLoneBreaksPlain(data + i, pairs - i);
+    const VectorCount counted = countVectors<Avx2>(pairs, DisagreementsAvx2{data});
+    return counted.matches + countLoneBreaksPlain(data + counted.end, pairs - counted.end);
 }
 
 // Thirty-two characters a step. A block with lone breaks is widened eight
@@ -194,7 +153,7 @@ __attribute__((target("avx2"))) std::size_t countLoneBreaksAvx2(const char* data
 // whole (16 bytes) and the output moved on by its length: a store reaches up
 // to 8 bytes past what its group writes, which the run's next 8 characters
 // leave room for and write over.
-__attribute__((target("avx2"))) char* normaliseBreaksAvx2(const char* data, std::size_t size, char* out)
+CHARCOUNT_AVX2_TARGET char* normaliseBreaksAvx2(const char* data, std::size_t size, char* out)
 {
     constexpr std::size_t kWidth = 32;
     constexpr std::size_t kRoom = 8;
@@ -207,11 +166,11 @@ __attribute__((target("avx2"))) char* normaliseBreaksAvx2(const char* data, std:
     out = normaliseBreaksBetween(data, 0, 1, size, out);
     std::size_t i = 1;
     for (; i + kWidth + kRoom <= size; i += kWidth) {
-        const __m256i here = loadAvx2(data + i);
+        const __m256i here = Avx2::load(data + i);
         const __m256i loneCR =
-            _mm256_andnot_si256(_mm256_cmpeq_epi8(loadAvx2(data + i + 1), lf), _mm256_cmpeq_epi8(here, cr));
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(Avx2::load(data + i + 1), lf), _mm256_cmpeq_epi8(here, cr));
         const __m256i loneLF =
-            _mm256_andnot_si256(_mm256_cmpeq_epi8(loadAvx2(data + i - 1), cr), _mm256_cmpeq_epi8(here, lf));
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(Avx2::load(data + i - 1), cr), _mm256_cmpeq_epi8(here, lf));
         const __m256i loneBreaks = _mm256_or_si256(loneCR, loneLF);
         const auto lone = static_cast<std::uint32_t>(_mm256_movemask_epi8(loneBreaks));
         if (lone == 0) {

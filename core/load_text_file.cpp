@@ -81,6 +81,8 @@ std::uint64_t bytesOfAFittingText(platform::ReadOnlyFile& file, std::uint64_t li
 // the text then grows in place, without ever being copied.
 std::size_t initialReservation(std::uint64_t limit, std::size_t capacity)
 {
+    // A capacity may be as large as std::size_t goes; a size bounded by 2^62
+    // doubles (plus 2) without wrapping around 64 bits.
     const std::uint64_t largest = std::min<std::uint64_t>(capacity, std::uint64_t{1} << 62);
     return static_cast<std::size_t>(std::min(limit, largest) * 2 + 2);
 }
