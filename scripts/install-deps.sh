@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    libgtest-dev libbenchmark-dev
+    libgtest-dev
     clang libclang-rt-14-dev clang-format-14
     qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-translations-l10n
     fontconfig fonts-dejavu-core
