@@ -3,8 +3,9 @@
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # Builds and test runs take as many jobs as there are cores, but at most 8:
-# the tests of 1 GiB texts and the sanitizers' runs each hold much memory.
-# Values set in the environment are kept.
+# each job holds the memory of a compiler or of a test program (several times
+# that under the sanitizers), which a machine of many cores need not have for
+# each. Values set in the environment are kept.
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
