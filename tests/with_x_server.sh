@@ -38,6 +38,9 @@ if [ -z "$number" ]; then
     cat "$work/server.log" >&2
     exit 1
 fi
+# Nothing of the server's start is needed any more: removed now, it is not
+# left behind when the test is killed outright at its time limit.
+rm -rf "$work"
 DISPLAY=:$number
 export DISPLAY
 
