@@ -2,6 +2,7 @@
 // 1 MiB (in cache), 64 MiB and 1 GiB (from memory).
 
 #include "case_filter.h"
+#include "do_not_optimize.h"
 #include "rounds.h"
 
 #include "core/count.h"
@@ -119,17 +120,17 @@ double compareOnBuffer(const char* title, std::size_t size, int rounds, int repe
         };
     };
     std::vector<bench::Variant> variants{
-        {"read limit: vector byte sum", repeated([&] { bench::keep(sumBytes(view.data(), view.size())); })},
+        {"read limit: vector byte sum", repeated([&] { bench::doNotOptimize(sumBytes(view.data(), view.size())); })},
         {"read limit: memchr, absent byte",
-         repeated([&] { bench::keep(std::memchr(view.data(), absent, view.size())); })},
-        {"countCharacter", repeated([&] { bench::keep(charcount::countCharacter(view, needle)); })},
+         repeated([&] { bench::doNotOptimize(std::memchr(view.data(), absent, view.size())); })},
+        {"countCharacter", repeated([&] { bench::doNotOptimize(charcount::countCharacter(view, needle)); })},
     };
     for (const auto& kernel : charcount::detail::runnableCountKernels())
         variants.push_back({std::string("kernel ") + kernel.name, repeated([&view, &needle, kernel] {
-                                bench::keep(kernel.count(view.data(), view.size(), needle[0]));
+                                bench::doNotOptimize(kernel.count(view.data(), view.size(), needle[0]));
                             })});
-    variants.push_back(
-        {"std::count (reference)", repeated([&] { bench::keep(std::count(view.begin(), view.end(), needle[0])); })});
+    variants.push_back({"std::count (reference)",
+                        repeated([&] { bench::doNotOptimize(std::count(view.begin(), view.end(), needle[0])); })});
 
     // Every way of counting must agree, or the figures mean nothing.
     const auto expected = static_cast<std::size_t>(std::count(view.begin(), view.end(), needle[0]));

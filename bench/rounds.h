@@ -13,15 +13,6 @@
 // median of its per-round ratio to the first variant, the baseline.
 namespace bench {
 
-// Keeps the compiler from dropping the computation of `value` as unused, as
-// Google Benchmark's DoNotOptimize does; written here because the Windows
-// build of the benchmarks has no Google Benchmark to link with.
-template <class T>
-inline void keep(const T& value)
-{
-    asm volatile("" : : "r,m"(value) : "memory");
-}
-
 struct Variant {
     std::string name;
     std::function<void()> run;

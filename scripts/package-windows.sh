@@ -8,19 +8,11 @@
 # and build/charcount-<version>-windows-x86_64.msi, an installer of the same
 # files for the user alone, installed, started and uninstalled under Wine.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-bash scripts/install-deps.sh windows
-# The "windows-release" preset finds that Qt through CHARCOUNT_QT_WINDOWS.
-export CHARCOUNT_QT_WINDOWS
-CHARCOUNT_QT_WINDOWS=$(bash scripts/build-qt-windows.sh)
+configure_for_windows windows-release
 qt=$CHARCOUNT_QT_WINDOWS
-
 build=build/windows-release
-if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "$qt/" "$build/CMakeCache.txt"; then
-    rm -rf "$build"
-fi
-cmake --preset windows-release >/dev/null
 cmake --build --preset windows-release
 
 version=$(sed -n 's/^project(charcount VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -71,7 +63,7 @@ msibuild "$msi" -q "UPDATE \`Property\` SET \`Value\` = '$title' WHERE \`Propert
     -q "UPDATE \`Shortcut\` SET \`Name\` = '$title' WHERE \`Shortcut\` = 'StartMenuShortcut'" \
     -q "UPDATE \`LaunchCondition\` SET \`Description\` = '$newer'"
 # Installed, started from its shortcut and uninstalled under Wine.
-LC_ALL=C.UTF-8 xvfb-run -a -s '-screen 0 1280x1024x24' sh tests/ui/with_window_manager.sh \
+LC_ALL=C.UTF-8 sh tests/with_x_server.sh --screen 1280x1024x24 --window-manager \
     sh tests/app/installs_under_wine.sh "$msi" "$version"
 
 echo "$zip: $(du -k "$zip" | cut -f1) KiB, charcount.exe $(du -k "$stage/charcount.exe" | cut -f1) KiB"

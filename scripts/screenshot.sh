@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Takes a picture of the window after a count, on a real X server: starts the
-# program under xvfb-run, types a short Russian text into the text area and
+# program on a virtual one, types a short Russian text into the text area and
 # the letter а into the input field, presses «Подсчитать», waits for the result
 # and writes the window as a PNG. Fails when the window does not appear.
 #
 #   scripts/screenshot.sh [build-dir | program] [picture.png]
 #
-# The build folder defaults to build/release (configured for Release when it
-# is new) and the program in it is brought up to date; a program given by its
-# path, such as the installed /usr/bin/charcount, is run as it is. The picture
-# defaults to docs/screenshot.png.
+# The build folder defaults to build/release, configured by the "release"
+# preset; another one must be configured already. The program in it is
+# brought up to date; a program given by its path, such as the installed
+# /usr/bin/charcount, is run as it is. The picture defaults to
+# docs/screenshot.png.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 if [ "${1:-}" = --on-display ]; then
     program=$2 picture=$3
@@ -70,14 +71,12 @@ bash scripts/install-deps.sh
 if [ -f "$target" ] && [ -x "$target" ]; then
     program=$target
 else
-    build=$target
-    program="$build/app/charcount"
-    if [ ! -f "$build/CMakeCache.txt" ]; then
-        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCHARCOUNT_BUILD_TESTS=OFF -DCHARCOUNT_BUILD_BENCH=OFF >/dev/null
+    if [ "$target" = build/release ]; then
+        cmake --preset release >/dev/null
     fi
-    cmake --build "$build" --target charcount
+    cmake --build "$target" --target charcount
+    program="$target/app/charcount"
 fi
 mkdir -p "$(dirname "$picture")"
 picture=$(realpath "$picture")
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-display "$(realpath "$program")" "$picture"
+sh tests/with_x_server.sh --screen 1024x768x24 bash "$0" --on-display "$(realpath "$program")" "$picture"

@@ -5,19 +5,10 @@
 # under Wine: the core's, the text area model's, the window's QtTest suites
 # and one start of charcount.exe on a virtual X display.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
-bash scripts/install-deps.sh windows
-# The "windows" preset finds that Qt through CHARCOUNT_QT_WINDOWS.
-export CHARCOUNT_QT_WINDOWS
-CHARCOUNT_QT_WINDOWS=$(bash scripts/build-qt-windows.sh)
-
+configure_for_windows windows
 build=build/windows
-# A folder configured for another Qt, or for none, is configured afresh.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "$CHARCOUNT_QT_WINDOWS/" "$build/CMakeCache.txt"; then
-    rm -rf "$build"
-fi
-cmake --preset windows >/dev/null
 cmake --build --preset windows
 
 # Wine in a prefix of its own, made afresh and removed afterwards. Under the C
@@ -39,7 +30,7 @@ stop_wine() {
 trap stop_wine EXIT
 wineserver -p
 wine wineboot --init </dev/null >/dev/null 2>&1
-ctest --preset windows -j "$(nproc)"
+ctest --preset windows
 
 # The program's resources, read back from charcount.exe: the icon, the
 # version and the manifest (no elevation, Windows 10 and 11, per-monitor DPI,

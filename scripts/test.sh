@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds and runs the whole test suite headless.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 bash scripts/install-deps.sh
 
@@ -9,4 +9,4 @@ bash scripts/install-deps.sh
 # tests run offscreen.
 cmake --preset test >/dev/null
 cmake --build --preset test
-ctest --preset test -j "$(nproc)"
+ctest --preset test
