@@ -38,7 +38,7 @@ MemoAreaController::MemoAreaController(MemoArea& area) : area_(area), document_(
 
 void MemoAreaController::changed(const charcount::memo::Change& change)
 {
-    auto keep = [&](Offset offset) { return area_.settled(moved(offset, change)); };
+    auto keep = [&](Offset offset) { return document_.positionAtOrBefore(moved(offset, change)); };
     unitAnchor_ = {keep(unitAnchor_.first), keep(unitAnchor_.second)};
     dragged_ = {keep(dragged_.first), keep(dragged_.second)};
     if (dropCaret_ != kNoOffset)
@@ -50,7 +50,8 @@ void MemoAreaController::checkKeptOffsets() const
 #ifndef NDEBUG
     for (const Offset offset : {unitAnchor_.first, unitAnchor_.second, dragged_.first, dragged_.second,
                                 dropCaret_ == kNoOffset ? 0 : dropCaret_})
-        assert(area_.settled(offset) == offset && "a kept offset is outside the text or inside a line break");
+        assert(document_.positionAtOrBefore(offset) == offset
+               && "a kept offset is outside the text or inside a line break");
     assert(unitAnchor_.first <= unitAnchor_.second && dragged_.first <= dragged_.second);
 #endif
 }
@@ -102,15 +103,13 @@ void MemoAreaController::move(KeyCommand command, bool select)
         if (area_.hasSelection() && !select)
             area_.moveCaret(area_.selectionStart(), false);
         else
-            area_.moveCaret(
-                caret >= 2 && document_.at(caret - 1) == '\n' ? caret - 2 : caret - std::min<Offset>(caret, 1), select);
+            area_.moveCaret(document_.previousPosition(caret), select);
         break;
     case KeyCommand::NextChar:
         if (area_.hasSelection() && !select)
             area_.moveCaret(area_.selectionEnd(), false);
         else
-            area_.moveCaret(caret < size && document_.at(caret) == '\r' ? caret + 2 : std::min(size, caret + 1),
-                            select);
+            area_.moveCaret(document_.nextPosition(caret), select);
         break;
     case KeyCommand::PreviousWord:
         area_.moveCaret(charcount::memo::previousWord(document_, caret), select);
@@ -200,11 +199,11 @@ void MemoAreaController::edit(KeyCommand command, const QString& typed)
         break;
     case KeyCommand::DeleteAfter:
         if (caret < document_.size())
-            area_.edit(caret, caret + (document_.at(caret) == '\r' ? 2 : 1), {}, EditKind::ForwardDelete);
+            area_.edit(caret, document_.nextPosition(caret), {}, EditKind::ForwardDelete);
         break;
     case KeyCommand::DeleteBefore:
         if (caret > 0)
-            area_.edit(caret - (caret >= 2 && document_.at(caret - 1) == '\n' ? 2 : 1), caret, {});
+            area_.edit(document_.previousPosition(caret), caret, {});
         break;
     case KeyCommand::LineBreak:
         area_.edit(area_.selectionStart(), area_.selectionEnd(), "\r\n");
@@ -226,8 +225,7 @@ void MemoAreaController::inputMethod(QInputMethodEvent* event)
             // Relative to the caret, within its line.
             const std::size_t line = document_.lineOf(caret);
             const Offset lineStart = document_.lineStart(line);
-            const Offset lineEnd =
-                line + 1 < document_.lineCount() ? document_.lineStart(line + 1) - 2 : document_.size();
+            const Offset lineEnd = document_.lineEnd(line);
             const qint64 start = narrowOffset<qint64>(caret) + event->replacementStart();
             from = std::max(lineStart, offsetFrom(start, lineEnd));
             to = from + offsetFrom(event->replacementLength(), lineEnd - from);
@@ -250,7 +248,7 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
     // side, so that a long line is not copied at each query.
     const Offset caret = area_.caret_;
     const std::size_t line = document_.lineOf(caret);
-    const Offset lineEnd = line + 1 < document_.lineCount() ? document_.lineStart(line + 1) - 2 : document_.size();
+    const Offset lineEnd = document_.lineEnd(line);
     const Offset from = std::max(document_.lineStart(line), caret - std::min(caret, kSurroundingReach));
     const Offset to = std::min(lineEnd, caret + kSurroundingReach);
     switch (query) {

@@ -126,7 +126,7 @@ MemoArea::Place MemoArea::placeOnLine(Offset start, double x) const
     // leaves them.
     const Offset next = lines.next(start);
     if (next == kNoOffset || offset + 1 != next || lines.contentEnd(start) != next || document_.at(offset) == ' ')
-        return {settled(offset)};
+        return {document_.positionAtOrBefore(offset)};
     const double middle = (lines.xOf(start, offset) + lines.xOf(start, next)) / 2;
     return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
 }
@@ -138,7 +138,7 @@ MemoArea::Place MemoArea::pointPlace(QPoint point) const
 
 Offset MemoArea::pointOffset(QPoint point) const
 {
-    return settled(screen_.offsetAt(screen_.lineAt(point.y()), ScreenLines::textX(point.x())));
+    return document_.positionAtOrBefore(screen_.offsetAt(screen_.lineAt(point.y()), ScreenLines::textX(point.x())));
 }
 
 Offset MemoArea::characterAt(QPoint point) const
@@ -148,7 +148,7 @@ Offset MemoArea::characterAt(QPoint point) const
     const Offset offset = screen_.offsetAt(line, x);
     // The nearest place is after the character when the point is on its
     // right half.
-    return offset > line && x < screen_.xOf(line, offset) ? offset - 1 : settled(offset);
+    return offset > line && x < screen_.xOf(line, offset) ? offset - 1 : document_.positionAtOrBefore(offset);
 }
 
 Offset MemoArea::lineEndForCaret(Offset start) const
@@ -170,7 +170,7 @@ Offset MemoArea::offsetAt(QPoint point) const
     const Offset start = screen_.lineOnScreenAt(inViewport.y());
     if (start == kNoOffset)
         return kNoOffset;
-    return settled(screen_.offsetAt(start, ScreenLines::textX(inViewport.x())));
+    return document_.positionAtOrBefore(screen_.offsetAt(start, ScreenLines::textX(inViewport.x())));
 }
 
 std::pair<Offset, Offset> MemoArea::visualLineAround(Offset offset) const
