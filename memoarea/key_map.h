@@ -6,8 +6,8 @@ class QKeyEvent;
 
 // The text area's keys: for each key the command it gives and whether the
 // area takes it before the window's shortcuts. The key press and the
-// shortcut override both look a key up here, so that a key the area acts on
-// is never a shortcut's first.
+// shortcut override both look a key up here, so that they agree on every
+// key of a command, not only on the platform's standard one.
 namespace charcount::ui {
 
 enum class KeyCommand {
