@@ -127,6 +127,22 @@ public:
     std::size_t lineCount() const;
     Offset lineStart(std::size_t line) const;
     std::size_t lineOf(Offset offset) const;
+    // Where hard line `line` ends, before its line break (the text's end for
+    // the last line). REQUIRES: line < lineCount().
+    Offset lineEnd(std::size_t line) const;
+
+    // Positions, the places the caret steps through: a line break (CR LF) is
+    // one step of two characters, and no position stands between its CR and
+    // its LF. Each takes any offset and gives a position in the text.
+    // The first position after `offset`: after the character there, or the
+    // whole line break; the end when there is none.
+    Offset nextPosition(Offset offset) const;
+    // The last position before `offset`: before the character ending there,
+    // or the whole line break; 0 when there is none.
+    Offset previousPosition(Offset offset) const;
+    // The position at `offset` or the nearest before it: the end for an
+    // offset past it, the line break's start for one between CR and LF.
+    Offset positionAtOrBefore(Offset offset) const;
 
     // Replaces `removed` characters at `position` by `inserted`. Throws
     // CapacityExceeded, changing nothing, when the text would pass the

@@ -1,7 +1,5 @@
 #include "shown_offsets.h"
 
-#include "text_navigation.h"
-
 #include <algorithm>
 
 namespace charcount::memo {
@@ -13,7 +11,7 @@ Offset shownLength(const Document& document)
 
 Offset shownOffset(const Document& document, Offset offset)
 {
-    offset = settled(document, offset);
+    offset = document.positionAtOrBefore(offset);
     return offset - document.lineOf(offset);
 }
 

@@ -2,17 +2,7 @@
 
 #include "char_classes.h"
 
-#include <algorithm>
-
 namespace charcount::memo {
-
-Offset settled(const Document& document, Offset offset)
-{
-    offset = std::min(offset, document.size());
-    if (offset > 0 && offset < document.size() && document.at(offset - 1) == '\r' && document.at(offset) == '\n')
-        --offset;
-    return offset;
-}
 
 Offset nextWord(const Document& document, Offset offset)
 {
@@ -21,7 +11,7 @@ Offset nextWord(const Document& document, Offset offset)
         return size;
     const CharClass kind = classOf(document.at(offset));
     if (kind == CharClass::Break)
-        return std::min(size, offset + 2);
+        return document.nextPosition(offset);
     if (kind != CharClass::Space) {
         while (offset < size && classOf(document.at(offset)) == kind)
             ++offset;
@@ -40,7 +30,7 @@ Offset previousWord(const Document& document, Offset offset)
         return 0;
     const CharClass kind = classOf(document.at(offset - 1));
     if (kind == CharClass::Break)
-        return offset < from ? offset : offset - std::min<Offset>(offset, 2);
+        return offset < from ? offset : document.previousPosition(offset);
     while (offset > 0 && classOf(document.at(offset - 1)) == kind)
         --offset;
     return offset;

@@ -10,10 +10,6 @@
 // characters, and no result stands between its CR and its LF.
 namespace charcount::memo {
 
-// `offset` taken into the text: past the end the end, between CR and LF
-// the line break's start.
-Offset settled(const Document& document, Offset offset);
-
 // The start of the next word after `offset` (Ctrl+Right): past the rest of
 // its word or signs and the spaces after them; over a line break, the next
 // line's start.

@@ -4,7 +4,6 @@
 #include "qt_text.h"
 
 #include "memo/shown_offsets.h"
-#include "memo/text_navigation.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -88,24 +87,20 @@ void MemoArea::changed(const Change& change)
 {
     screen_.changed(change);
     affinity_ = Affinity::NextLine;
-    caret_ = settled(moved(caret_, change));
-    anchor_ = settled(moved(anchor_, change));
+    caret_ = document_.positionAtOrBefore(moved(caret_, change));
+    anchor_ = document_.positionAtOrBefore(moved(anchor_, change));
     controller_.changed(change);
     checkKeptOffsets();
     emit contentsChanged(narrowOffset<qint64>(change.position), narrowOffset<qint64>(change.removed),
                          narrowOffset<qint64>(change.inserted));
 }
 
-Offset MemoArea::settled(Offset offset) const
-{
-    return charcount::memo::settled(document_, offset);
-}
-
 void MemoArea::checkKeptOffsets() const
 {
 #ifndef NDEBUG
     for (const Offset offset : {caret_, anchor_})
-        assert(settled(offset) == offset && "a kept offset is outside the text or inside a line break");
+        assert(document_.positionAtOrBefore(offset) == offset
+               && "a kept offset is outside the text or inside a line break");
     controller_.checkKeptOffsets();
     assert(screen_.startOf(screen_.top()) == screen_.top() && "the view's top is not a line's start");
 #endif
@@ -156,8 +151,8 @@ void MemoArea::insert(QStringView text)
 
 void MemoArea::replace(Offset from, Offset to, QStringView text)
 {
-    from = settled(from);
-    to = std::max(from, settled(to));
+    from = document_.positionAtOrBefore(from);
+    to = std::max(from, document_.positionAtOrBefore(to));
     // A long text enters in pieces, each converted and stored before the
     // next, in one step, so that no converted copy of the whole is held
     // beside the stored text. One that might pass the capacity (a character
@@ -251,7 +246,7 @@ Offset MemoArea::selectionEnd() const
 
 void MemoArea::setSelection(Offset anchor, Offset caret)
 {
-    anchor_ = settled(anchor);
+    anchor_ = document_.positionAtOrBefore(anchor);
     moveCaret(caret, true);
 }
 
@@ -277,7 +272,7 @@ void MemoArea::moveCaret(Offset offset, bool select, bool keepGoal)
 void MemoArea::moveCaret(Place place, bool select, bool keepGoal)
 {
     affinity_ = place.affinity;
-    caret_ = settled(place.offset);
+    caret_ = document_.positionAtOrBefore(place.offset);
     if (!select)
         anchor_ = caret_;
 
@@ -317,8 +312,8 @@ Offset MemoArea::documentOffset(Offset shown) const
 
 QString MemoArea::shownText(Offset from, Offset to) const
 {
-    from = settled(from);
-    to = std::max(from, settled(to));
+    from = document_.positionAtOrBefore(from);
+    to = std::max(from, document_.positionAtOrBefore(to));
     return charcount::ui::toShownText(document_.slice(from, to - from));
 }
 

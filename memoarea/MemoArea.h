@@ -168,7 +168,6 @@ private:
     bool editWith(Offset from, Offset to, const charcount::memo::TextSnapshot& text);
     void updateFont();
 
-    Offset settled(Offset offset) const;
     Offset caretLine() const;
     void moveCaret(Offset offset, bool select, bool keepGoal = false);
     void moveCaret(Place place, bool select, bool keepGoal = false);

@@ -174,8 +174,7 @@ int MemoAreaAccessible::offsetAtPoint(const QPoint& point) const
         return shown;
     // The character before: a line break's is its CR.
     const charcount::memo::Document& document = area()->document();
-    const Offset before =
-        place >= 2 && document.at(place - 1) == '\n' && document.at(place - 2) == '\r' ? place - 2 : place - 1;
+    const Offset before = document.previousPosition(place);
     return area()->characterRect(before).contains(local) ? shown - 1 : shown;
 }
 
@@ -218,7 +217,7 @@ MemoAreaAccessible::Item MemoAreaAccessible::itemAt(int offset, QAccessible::Tex
         if (offset >= count)
             return {count, count, {}};
         const Offset at = toDocument(offset);
-        const QString character = toReaderText(area()->shownText(at, at + (document.at(at) == '\r' ? 2 : 1)));
+        const QString character = toReaderText(area()->shownText(at, document.nextPosition(at)));
         return {offset, offset + 1, character};
     }
     case QAccessible::WordBoundary:

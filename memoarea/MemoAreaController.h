@@ -1,5 +1,7 @@
 #pragma once
 
+#include "key_map.h"
+
 #include "memo/document.h"
 #include "memo/offset.h"
 
@@ -27,8 +29,8 @@ class QMimeData;
 class QMouseEvent;
 class QWheelEvent;
 
-// What the user does to a MemoArea: keys (a table from key to move and one
-// from key to edit), the input method, the mouse, drag and drop, the context
+// What the user does to a MemoArea: keys (through the key map), the input
+// method, the mouse, drag and drop, the context
 // menu and the clipboard. The area forwards its events here and keeps the
 // text, the caret and the view; this changes them through the area, as
 // typing, a click or a paste does. Each handler returns whether it took the
@@ -87,9 +89,10 @@ protected:
 private:
     enum class Unit { Character, Word, Line };
 
-    bool moveByKey(QKeyEvent* event);
-    bool editByKey(QKeyEvent* event);
-    bool menuByKey(QKeyEvent* event);
+    void move(charcount::ui::KeyCommand command, bool select);
+    // `typed`: the key's text, for KeyCommand::Type.
+    void edit(charcount::ui::KeyCommand command, const QString& typed);
+    void openMenuAtCaret();
     void commitPreedit();
     void selectByUnit(QPoint viewportPoint);
     void startDrag();

@@ -115,7 +115,7 @@ MemoArea::Place MemoArea::placeOnLine(Offset start, double x) const
     const Offset next = lines.next(start);
     if (next == kNoOffset || offset + 1 != next || lines.contentEnd(start) != next
         || charcount::memo::classOf(document_.at(offset)) == charcount::memo::CharClass::Space)
-        return {settled(offset)};
+        return {document_.positionAtOrBefore(offset)};
     const double middle = (lines.xOf(start, offset) + lines.xOf(start, next)) / 2;
     return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
 }
@@ -127,7 +127,7 @@ MemoArea::Place MemoArea::pointPlace(QPoint point) const
 
 Offset MemoArea::pointOffset(QPoint point) const
 {
-    return settled(screen_.offsetAt(screen_.lineAt(point.y()), ScreenLines::textX(point.x())));
+    return document_.positionAtOrBefore(screen_.offsetAt(screen_.lineAt(point.y()), ScreenLines::textX(point.x())));
 }
 
 Offset MemoArea::characterAt(QPoint point) const
@@ -138,7 +138,7 @@ Offset MemoArea::characterAt(QPoint point) const
     // one that starts before the column's right edge.
     const double x = ScreenLines::textX(point.x()) + 1;
     const Offset offset = screen_.offsetAt(line, x);
-    return offset > line && x <= screen_.xOf(line, offset) ? offset - 1 : settled(offset);
+    return offset > line && x <= screen_.xOf(line, offset) ? offset - 1 : document_.positionAtOrBefore(offset);
 }
 
 Offset MemoArea::lineEndForCaret(Offset start) const
@@ -160,7 +160,7 @@ Offset MemoArea::offsetAt(QPoint point) const
     const Offset start = screen_.lineOnScreenAt(inViewport.y());
     if (start == kNoOffset)
         return kNoOffset;
-    return settled(screen_.offsetAt(start, ScreenLines::textX(inViewport.x())));
+    return document_.positionAtOrBefore(screen_.offsetAt(start, ScreenLines::textX(inViewport.x())));
 }
 
 std::pair<Offset, Offset> MemoArea::visualLineAround(Offset offset) const

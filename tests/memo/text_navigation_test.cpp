@@ -24,15 +24,6 @@ void load(Document& document, std::string_view text)
     document.load(Text(text));
 }
 
-TEST(TextNavigation, SettledTakesOffsetsIntoTheTextAndOutOfLineBreaks)
-{
-    Document document;
-    load(document, "ab\r\ncd");
-    const std::pair<std::size_t, std::size_t> cases[] = {{0, 0}, {2, 2}, {3, 2}, {4, 4}, {6, 6}, {7, 6}, {1000, 6}};
-    for (const auto& [offset, expected] : cases)
-        EXPECT_EQ(charcount::memo::settled(document, offset), expected) << offset;
-}
-
 TEST(TextNavigation, NextWordSkipsTheRunAndTheSpacesAfterIt)
 {
     const StepCase cases[] = {
