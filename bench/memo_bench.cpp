@@ -29,7 +29,6 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,17 +69,6 @@ CharWidths fontLikeWidths()
     return widths;
 }
 
-// The count as the text area does it: the core's count over each stored span,
-// summed, refusing a text whose count might not fit.
-charcount::Count countStored(const Document& document)
-{
-    if (document.size() > static_cast<std::size_t>(std::numeric_limits<charcount::Count>::max()))
-        throw std::length_error("Text is too long to count");
-    charcount::Count count = 0;
-    document.forEachSpan([&](std::string_view span) { count += charcount::countCharacter(span, kNeedle); });
-    return count;
-}
-
 void showFirstScreen(VisualLines& lines)
 {
     std::size_t start = lines.startOf(0);
@@ -119,7 +107,7 @@ void loadCase(const char* title, const std::string& name, const std::string& con
                  document.load(charcount::loadTextFile(file.path(), kNoLimit));
                  VisualLines lines(document, fontLikeWidths(), kLineWidth);
                  showFirstScreen(lines);
-                 sink = countStored(document);
+                 sink = document.count(kNeedle);
              }},
         },
         rounds, static_cast<double>(content.size()));
@@ -138,7 +126,7 @@ double growthToPeakOfModelLoad(const std::filesystem::path& path, double before,
     document.load(charcount::loadTextFile(path, kNoLimit));
     VisualLines lines(document, fontLikeWidths(), kLineWidth);
     showFirstScreen(lines);
-    volatile charcount::Count count = countStored(document);
+    volatile charcount::Count count = document.count(kNeedle);
     (void)count;
     volatile std::size_t line = document.lineOf(document.size());
     (void)line;
@@ -214,9 +202,9 @@ void countCase()
         "Count, 100 MB of ordinary lines",
         {
             {"core: count", [&] { sink = charcount::countCharacter(contentCopy, kNeedle); }},
-            {"model: count over the spans, as loaded", [&] { sink = countStored(loaded); }},
+            {"model: count over the spans, as loaded", [&] { sink = loaded.count(kNeedle); }},
             {"core: count of the edited text", [&] { sink = charcount::countCharacter(editedCopy, kNeedle); }},
-            {"model: the same over 2000 spans", [&] { sink = countStored(edited); }},
+            {"model: the same over 2000 spans", [&] { sink = edited.count(kNeedle); }},
         },
         21, static_cast<double>(content.size()));
     (void)sink;

@@ -18,8 +18,6 @@ namespace {
 // and, where needed, normalised.
 constexpr std::size_t kPiece = 256 * 1024;
 
-const char* const kCapacityExceeded = "Text exceeds memo capacity";
-
 // What of the file is read: a file that has a size is read up to the size it
 // had when it was opened, so that a file another program goes on writing (a
 // log) gives the text it had then rather than what it grows to; a pipe or a
@@ -67,12 +65,12 @@ std::uint64_t bytesOfAFittingText(platform::ReadOnlyFile& file, std::uint64_t li
         consumed += piece.size();
         length += lineBreaks.measure(piece);
         if (length > capacity)
-            throw LoadError(kCapacityExceeded);
+            throw CapacityExceeded();
         if (cut || got == 0 || consumed == limit)
             break;
     }
     if (length + lineBreaks.finish().size() > capacity)
-        throw LoadError(kCapacityExceeded);
+        throw CapacityExceeded();
     return consumed;
 }
 
@@ -147,14 +145,14 @@ Text readNormalised(platform::ReadOnlyFile& file, std::uint64_t limit, std::size
             length = static_cast<std::size_t>(end - text.data());
         }
         if (length > capacity)
-            throw LoadError(kCapacityExceeded);
+            throw CapacityExceeded();
         if (got == 0 || cut)
             break;
     }
     text.resize(length);
     text += lineBreaks.finish();
     if (text.size() > capacity)
-        throw LoadError(kCapacityExceeded);
+        throw CapacityExceeded();
     return text;
 }
 

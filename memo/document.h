@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/count.h"
+#include "core/load_error.h"
 #include "core/text.h"
 #include "offset.h"
 #include "piece_table.h"
@@ -31,12 +32,9 @@
 // since the change under way still refers to its state.
 namespace charcount::memo {
 
-// An edit or load refused because the text would grow past the capacity;
-// the text is left as it was.
-class CapacityExceeded : public std::length_error {
-public:
-    CapacityExceeded() : std::length_error("Text exceeds memo capacity") {}
-};
+// An edit or load refused because the text would grow past the capacity,
+// the text left as it was: the same refusal as a file's text over it.
+using charcount::CapacityExceeded;
 
 // One change of the text: `removed` characters at `position` gave way to
 // `inserted` ones.
@@ -117,6 +115,12 @@ public:
 
     // Whether the text equals `other` (same length, same bytes).
     bool equals(std::string_view other) const;
+
+    // How many characters of the text equal `needle`, as countCharacter
+    // counts them, read in place from the stored pieces: nothing is copied.
+    // Throws std::length_error, as countCharacter does, for a text longer
+    // than the largest Count.
+    Count count(std::string_view needle) const;
 
     // Hard lines: a text of n line breaks has n + 1 lines; a line break is
     // the LF, with the CR before it (the text area writes only CR LF pairs).

@@ -5,7 +5,6 @@
 
 #include "core/load_text_file.h"
 
-#include <stdexcept>
 #include <utility>
 
 TMemo::TMemo(QWidget* parent, std::size_t capacity)
@@ -27,12 +26,7 @@ charcount::Text TMemo::Text() const
 
 charcount::Count TMemo::countCharacter(std::string_view needle) const
 {
-    // The whole text's count must fit a Count, as for a text in one piece.
-    if (document().size() > Capacity)
-        throw std::length_error("Text is too long to count");
-    charcount::Count count = 0;
-    document().forEachSpan([&](std::string_view span) { count += charcount::countCharacter(span, needle); });
-    return count;
+    return document().count(needle);
 }
 
 void TMemo::TLines::LoadFromFile(const std::filesystem::path& path)

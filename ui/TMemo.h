@@ -46,8 +46,7 @@ public:
     charcount::Text Text() const;
 
     // How many characters of the text equal `needle`, as
-    // charcount::countCharacter counts them, read in place from the stored
-    // text: nothing is copied.
+    // memo::Document::count counts them.
     charcount::Count countCharacter(std::string_view needle) const;
 
     TLines& Lines() { return lines_; }

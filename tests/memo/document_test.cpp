@@ -2,6 +2,7 @@
 
 #include "memo/document.h"
 
+#include "core/count.h"
 #include "core/text.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,26 @@ TEST(Document, TypingAtOnePlaceGrowsOneSpan)
     for (const char c : std::string("hello"))
         document.replace(document.size(), 0, std::string_view(&c, 1), charcount::memo::EditKind::Typing);
     EXPECT_EQ(spansOf(document), (std::vector<std::string>{"ab", "hello"}));
+}
+
+// The count over the stored pieces, with a match at each piece's edges, is
+// the count of the same text in one piece; a needle of other than one
+// character matches nothing, even where its characters meet across pieces.
+TEST(Document, CountsOverItsPiecesAsOverTheTextInOnePiece)
+{
+    Document document;
+    document.load(Text("a\r\nba"));
+    document.replace(2, 0, "aab");
+    document.replace(0, 0, std::string(200'000, 'a'));
+    document.replace(document.size(), 0, "a");
+    ASSERT_GT(spansOf(document).size(), 3u);
+    const std::string text = textOf(document);
+    for (const std::string_view needle : {"a", "b", "\r", "\n", "x"})
+        EXPECT_EQ(document.count(needle), charcount::countCharacter(text, needle)) << needle;
+    EXPECT_EQ(document.count("a"), 200'005);
+    EXPECT_EQ(document.count(""), 0);
+    EXPECT_EQ(document.count("\na"), 0);
+    EXPECT_EQ(document.count("aa"), 0);
 }
 
 TEST(Document, LargeInsertionIsReadBack)
