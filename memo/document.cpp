@@ -1,5 +1,7 @@
 #include "document.h"
 
+#include "char_classes.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -13,9 +15,12 @@ namespace {
 // one gets a buffer of its own.
 constexpr Offset kAppendBuffer = StoredBuffer::kBlock;
 
+// What separates words for typing's undo steps: what separates them for
+// the word moves, spaces and line breaks.
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
+    const CharClass kind = classOf(c);
+    return kind == CharClass::Space || kind == CharClass::Break;
 }
 
 // Marks a change under way while its listeners are told.

@@ -59,8 +59,9 @@ inline Offset moved(Offset offset, const Change& change)
 // it goes on at the same place, and a new step starts at each new word, as
 // typing in a Qt text field does: a typed insertion right after what the
 // step typed joins it unless it starts with a character other than a space
-// (space, Tab, CR, LF, 0xA0) typed after one; Backspaces in a row, and
-// Deletes in a row, join theirs. Any other edit is a step of its own.
+// typed after one (a space as the word classes have it, or a line break);
+// Backspaces in a row, and Deletes in a row, join theirs. Any other edit is
+// a step of its own.
 // A ForwardDelete removes what follows the caret (the Delete key): a step of
 // its own that, undone, leaves the caret where it was, before what came back.
 enum class EditKind { Typing, ForwardDelete, Other };

@@ -1,5 +1,6 @@
 #include "document_text.h"
 
+#include "memo/char_classes.h"
 #include "memo/document.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,44 @@ TEST(Undo, TypingIsUndoneWordByWord)
         document.redo();
     EXPECT_EQ(textOf(document), "hello big\r\nworld");
 }
+
+// Whether a letter typed after `before` starts a step of its own: after
+// a space or a line break, as the word moves see them, and nowhere else.
+struct WordStartCase {
+    const char* name;
+    char before; // '\n' stands for Enter (CR LF)
+    bool startsAStep;
+};
+
+void PrintTo(const WordStartCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TypingAfter : public testing::TestWithParam<WordStartCase> {};
+
+TEST_P(TypingAfter, StartsAStepAfterASpaceOfTheWordClasses)
+{
+    const WordStartCase& c = GetParam();
+    Document document;
+    typeAtEnd(document, std::string{'w', c.before, 'x'});
+    document.undo();
+    const std::string before = c.before == '\n' ? "\r\n" : std::string(1, c.before);
+    EXPECT_EQ(textOf(document), c.startsAStep ? "w" + before : "");
+    EXPECT_EQ(c.startsAStep, charcount::memo::classOf(c.before) != charcount::memo::CharClass::Word
+                                 && charcount::memo::classOf(c.before) != charcount::memo::CharClass::Sign);
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, TypingAfter,
+                         testing::Values(WordStartCase{"Space", ' ', true}, WordStartCase{"Tab", '\t', true},
+                                         WordStartCase{"VerticalTab", '\x0B', true},
+                                         WordStartCase{"FormFeed", '\x0C', true},
+                                         WordStartCase{"NoBreakSpace", '\xA0', true},
+                                         WordStartCase{"Enter", '\n', true}, WordStartCase{"Letter", 'a', false},
+                                         WordStartCase{"CyrillicLetter", '\xE0', false},
+                                         WordStartCase{"Sign", '.', false}, WordStartCase{"Ellipsis", '\x85', false},
+                                         WordStartCase{"ControlCharacter", '\x1C', false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Undo, TypingElsewhereStartsANewStep)
 {
