@@ -5,6 +5,7 @@
 #include "open_file_dialog.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QWidget>
 
 namespace {
@@ -23,10 +24,30 @@ void reactivateOwner(QWidget* owner)
         QApplication::setActiveWindow(window);
 }
 
+// Qt's file dialog reads its last folder, history, sidebar and layout from
+// the user's shared Qt settings when it is created and writes them back when
+// it is destroyed. The program keeps no settings and starts in no remembered
+// folder, so Qt's user-scope settings files are looked for below a device
+// file: that path holds nothing, and nothing can be created there, not even
+// by root. The path is the whole process's; it is set before the first
+// dialog. On macOS Qt keeps these settings in the preferences database,
+// which this does not reach.
+void keepOffSharedSettings()
+{
+#ifndef Q_OS_DARWIN
+    static const bool kept = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 } // namespace
 
 QString chooseFileToOpen(QWidget* owner, const QString& lastChosen)
 {
+    keepOffSharedSettings();
     FileTypesFromNames fileTypes;
     OpenFileDialog dialog(owner, fileTypes);
     if (!lastChosen.isEmpty())

@@ -7,7 +7,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QSettings>
 #include <QWidget>
 
 #include <new>
@@ -37,20 +36,6 @@ void TApplication::Initialize()
     // Wayland desktops match the window to its launcher entry by this name;
     // the entry is installed under it (X11 ones use the entry's StartupWMClass).
     QGuiApplication::setDesktopFileName(QStringLiteral(CHARCOUNT_APP_ID));
-
-    // Qt's file dialog, the open-file dialog outside Windows, reads its last
-    // folder, history, sidebar and layout from the user's shared Qt settings
-    // when it is created and writes them back when it is destroyed. The
-    // program keeps no settings and starts in no remembered folder, so Qt's
-    // user-scope settings files are looked for below a device file: that path
-    // holds nothing, and nothing can be created there, not even by root. The
-    // path is the whole process's, so it is set once, before any dialog.
-    // Elsewhere Qt keeps these settings in the registry or the preferences
-    // database, which this does not reach (and Windows shows the system's own
-    // dialog).
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-#endif
 
     // The interface is Russian whatever the system's language.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

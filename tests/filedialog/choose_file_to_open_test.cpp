@@ -1,7 +1,6 @@
-#include "test_main.h"
-
 #include "dialog_owner.h"
 #include "file_dialog_driving.h"
+#include "russian_application.h"
 
 #ifdef Q_OS_WIN
 #include "filedialog/system_open_dialog.h"
@@ -17,6 +16,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -93,6 +93,14 @@ private slots:
         QCOMPARE(folder, QDir::current().absolutePath());
         QVERIFY(folder != QDir(sharedSettings->elsewhere.path()).absolutePath());
         QCOMPARE(snapshot(config), before);
+    }
+
+    // Once a dialog was shown, the whole process's user-scope Qt settings,
+    // which Qt's file dialog reads and writes, lie below a device file.
+    void userSettingsLieBelowADeviceFileOnceADialogWasShown()
+    {
+        const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        QVERIFY2(settings.fileName().startsWith(u"/dev/null/"), qPrintable(settings.fileName()));
     }
 
     void placementCentresAndPutsTheTopAtAThirdOfTheSpareHeight_data()
@@ -274,8 +282,7 @@ int main(int argc, char** argv)
     SharedSettings settings; // before anything in Qt reads the user's folders
     sharedSettings = &settings;
 #endif
-    TApplication application(argc, argv);
-    Application->Initialize();
+    RussianApplication application(argc, argv);
     ChooseFileToOpenTest test;
     return QTest::qExec(&test, argc, argv);
 }

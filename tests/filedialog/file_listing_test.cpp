@@ -1,7 +1,6 @@
-#include "test_main.h"
-
 #include "dialog_owner.h"
 #include "file_dialog_driving.h"
+#include "russian_application.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -219,8 +218,7 @@ int main(int argc, char** argv)
     // An English system language, as Qt reads it at start: the list is
     // Russian whatever it is.
     qputenv("LC_ALL", "C.UTF-8");
-    TApplication application(argc, argv);
-    Application->Initialize();
+    RussianApplication application(argc, argv);
     FileListingTest test;
     return QTest::qExec(&test, argc, argv);
 }

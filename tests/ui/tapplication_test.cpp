@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -18,16 +17,6 @@
 class TApplicationTest : public QObject {
     Q_OBJECT
 private slots:
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    // First, before any window or open-file dialog is made: setting up the
-    // application alone puts the whole program's user-scope Qt settings, which
-    // Qt's file dialog reads and writes, below a device file.
-    void userSettingsLieBelowADeviceFileOnceTheApplicationIsSetUp()
-    {
-        const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-        QVERIFY2(settings.fileName().startsWith(u"/dev/null/"), qPrintable(settings.fileName()));
-    }
-#endif
     void titleIsTheFileNameUpToItsFirstPeriodInLowerCaseAfterTheFirstLetter_data()
     {
         QTest::addColumn<QString>("path");
