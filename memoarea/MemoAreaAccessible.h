@@ -103,8 +103,10 @@ private:
 
 namespace charcount::ui {
 
-// Makes QAccessible build a MemoAreaAccessible for every MemoArea. Safe to
-// call any number of times.
+// Makes QAccessible build a MemoAreaAccessible for every MemoArea. Each
+// area calls it as it is made, as every control with an accessible interface
+// of its own installs its factory: Qt keeps one entry per factory however
+// often it is installed.
 void installMemoAreaAccessibility();
 
 } // namespace charcount::ui

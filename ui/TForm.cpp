@@ -47,11 +47,9 @@ TForm::TForm(QWidget* parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
-    static const bool installed = [] {
-        QAccessible::installFactory(&accessibleWindow);
-        return true;
-    }();
-    (void)installed;
+    // As for every control with an accessible interface of its own: Qt keeps
+    // one entry per factory however often it is installed.
+    QAccessible::installFactory(&accessibleWindow);
     // The client area grows with the window but never below its controls' area.
     setWidgetResizable(true);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)

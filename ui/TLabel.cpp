@@ -129,11 +129,9 @@ QAccessibleInterface* accessibleLabel(const QString& /*className*/, QObject* obj
 TLabel::TLabel(QWidget* parent)
     : QWidget(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&accessibleLabel);
-        return true;
-    }();
-    (void)installed;
+    // As for every control with an accessible interface of its own: Qt keeps
+    // one entry per factory however often it is installed.
+    QAccessible::installFactory(&accessibleLabel);
 }
 
 void TLabel::SetCaption(const charcount::Text& caption)
