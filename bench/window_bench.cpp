@@ -5,8 +5,8 @@
 // and its frame painted, against the same on a text of 1 KB in a second
 // window of the program, in turns. Also the peak memory of a load against the
 // size of the text. Memo1 is reached through the
-// form and driven by generic widget events only, so that the figures compare
-// any text area behind TMemo's interface.
+// form and driven by generic widget events only, as a user's keys and wheel
+// reach it, so that the figures are the window's own.
 //
 // Each case prints its figures as it runs; a table of the goals closes the
 // run. `--case NAME` (repeatable) runs only the cases named, `--list` lists

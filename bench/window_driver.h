@@ -1,7 +1,7 @@
 #pragma once
 
 // Drives a widget as a user does, through generic widget events only (keys,
-// the wheel, painting), so that it measures any text area the same way, and
+// the wheel, painting), so that it measures what a user's input costs, and
 // times short interactions by the median of many.
 
 #include "rounds.h"

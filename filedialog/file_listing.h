@@ -8,9 +8,10 @@ class QFileSystemModel;
 
 // The types and icons of the open-file dialog's files, from their names and
 // what stat tells (folder, file, link) alone: a file's content is never read
-// to list it. Qt's own provider asks the MIME database, which reads the first
-// bytes of every file whose name is not enough, on the GUI thread; a file
-// whose read never returns (/proc/kmsg, read as root) froze the dialog.
+// to list it, since a read may never return (a device, a pipe, a file held
+// by another program) and the listing runs on the GUI thread. Qt's own
+// provider asks the MIME database, which reads the first bytes of every file
+// whose name is not enough.
 // The words are Russian, whatever the system's language.
 class FileTypesFromNames : public QFileIconProvider {
 public:

@@ -19,12 +19,11 @@
 // Qt reads a name box holding '"' as a list of quoted names, even where one
 // file is allowed: it selects in the list the files named by the pieces
 // between quotes, writes the names of the selected files back into the box
-// when the box has not the focus, and chooses the first piece. A file named
-// sp ace "q" 'a' файл.txt was opened as "q", and picking it beside a file
-// named q left both in the box. Here the box holds one name as typed,
-// quotes and all, as the file system allows. Qt's own box, list and
-// selection slot are reached by the names Qt gives them; where one is not
-// found Qt's behaviour stays.
+// when the box has not the focus, and chooses the first piece. Here the box
+// holds one name as typed, quotes and all, as the file system allows, and
+// that name is the one chosen. Qt's own box, list and selection slot are
+// reached by the names Qt gives them; where one is not found Qt's behaviour
+// stays.
 
 OpenFileDialog::OpenFileDialog(QWidget* parent, FileTypesFromNames& types)
     : QFileDialog(parent)

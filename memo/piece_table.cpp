@@ -62,7 +62,9 @@ std::vector<Piece> PieceTable::replace(Offset position, Offset removed, const st
     // new pieces where the text continues in the same buffer: typing grows
     // one piece instead of adding one per keystroke.
     const std::size_t from = first > 0 ? first - 1 : first;
-    const std::size_t last = std::min(end + 2, pieces_.size()); // one past the pieces replaced
+    // One past the pieces replaced: `end`, whose rest follows the removal,
+    // and the neighbour after it, taken in as `from` is before.
+    const std::size_t last = std::min(end + 2, pieces_.size());
     std::vector<Piece> middle;
     if (from < first)
         middle.push_back(pieces_[from]);

@@ -56,7 +56,11 @@ value() { echo "$geometry" | sed -n "s/^ *$1: *//p"; }
 left=$(value 'Absolute upper-left X'); top=$(value 'Absolute upper-left Y')
 width=$(value Width); height=$(value Height)
 echo "client area: ${width}x${height} at ${left},${top}"
-scaled() { echo $(( ($1 * $2 + 6) / 13 )); }
+# 13 is the text height the layout is stored at (Unit1.ui's TextHeight, the
+# height of "0" in the form's font as it was laid out); the window scales the
+# stored places and sizes by the font's text height over it, to the nearest.
+stored_text_height=13
+scaled() { echo $(( ($1 * $2 + stored_text_height / 2) / stored_text_height )); }
 text_height=
 for h in $(seq 8 40); do
     [ "$(scaled 550 "$h")" = "$width" ] && text_height=$h && break
@@ -69,7 +73,7 @@ done
 echo "the stored place and size, at a text height of $text_height pixels"
 # The form's sans-serif, drawn at 96 DPI as the stored text height: a font
 # that Qt falls back to instead (a serif under Wine) scales the whole window.
-[ "$text_height" = 13 ] || fail "the form's text height is not the stored 13 pixels"
+[ "$text_height" = "$stored_text_height" ] || fail "the form's text height is not the stored 13 pixels"
 # A point of the stored layout, in the window's client area.
 at() { echo "$(scaled "$1" "$text_height") $(scaled "$2" "$text_height")"; }
 

@@ -218,7 +218,10 @@ private slots:
 #endif
 
 #ifndef Q_OS_WIN
-    // gave the piece between the first two quotes, "q".
+    // A file named sp ace "q" 'a' файл.txt was opened as "q": Qt read the
+    // name box as a list of quoted names and gave the piece between the
+    // first two quotes, "q"; picking it beside a file named q left both
+    // names in the box.
     void aNameWithQuotesIsChosenWhetherTypedPickedOrOfferedAgain_data()
     {
         QTest::addColumn<QString>("way");

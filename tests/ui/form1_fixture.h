@@ -38,9 +38,15 @@ inline QByteArray resultLine(int count, const QByteArray& needle)
     return kTextContains + QByteArray::number(count) + kCharacters + needle;
 }
 
+// The text height Form1's layout is stored at (Unit1.ui's TextHeight, the
+// height of "0" in the form's font as it was laid out): the window scales
+// every stored place and size by the font's text height over it.
+constexpr int kStoredTextHeight = 13;
+
+// `value` of the stored layout at `textHeight`, rounded as the window rounds.
 inline int scaled(int value, int textHeight)
 {
-    return (value * textHeight + 13 / 2) / 13;
+    return (value * textHeight + kStoredTextHeight / 2) / kStoredTextHeight;
 }
 
 inline QString nativeName(const std::filesystem::path& path)

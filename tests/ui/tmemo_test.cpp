@@ -180,9 +180,8 @@ private slots:
         QCOMPARE(memo_->shownText(0, memo_->document().size()), QStringLiteral("\u0430\n?\u00A0z\nq"));
     }
 
-    // Qt 6.4's text control dereferenced the first format of what it pasted,
-    // and a desktop where nothing has been copied offers none: every way of
-    // pasting ended the program and lost the text.
+    // A desktop where nothing has been copied offers no format at all: every
+    // way of pasting must take that as nothing to paste, the text kept.
     void aPasteOfNothingChangesNothingHoweverItIsPasted_data()
     {
         QTest::addColumn<QString>("way");
