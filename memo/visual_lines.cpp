@@ -38,7 +38,7 @@ void VisualLines::reset(const CharWidths& widths, double width)
 std::optional<VisualLines::Place> VisualLines::locate(Offset offset) const
 {
     const auto after = std::upper_bound(runs_.begin(), runs_.end(), offset,
-                                        [](Offset value, const Run& run) { return value < run.front(); });
+                                        [](Offset value, const StartRun& run) { return value < run.front(); });
     if (after == runs_.begin())
         return std::nullopt;
     const auto run = std::prev(after);
@@ -76,7 +76,7 @@ Offset VisualLines::hardLineStartFrom(Offset offset) const
 
 Offset VisualLines::extend(std::size_t run, Offset offset) const
 {
-    Run& starts = runs_[run];
+    StartRun& starts = runs_[run];
     for (;;) {
         const Offset start = starts.back();
         if (start == last_)
@@ -119,7 +119,7 @@ Offset VisualLines::startOf(Offset offset) const
     const Offset lineStart = sameLine ? kept : hardLineStart(offset);
     if (!place || kept < lineStart) {
         const std::size_t at = place ? place->run + 1 : 0;
-        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), Run(lineStart));
+        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), StartRun(lineStart));
         place = Place{at, 0};
     } else if (place->index + 1 < runs_[place->run].size()) {
         return runs_[place->run][place->index];
@@ -134,12 +134,12 @@ Offset VisualLines::next(Offset start) const
     const auto place = locate(start);
     if (!place || runs_[place->run][place->index] != start)
         return wrapper_.next(start); // not a line start after all: nothing to keep
-    const Run& starts = runs_[place->run];
+    const StartRun& starts = runs_[place->run];
     if (place->index + 1 < starts.size())
         return starts[place->index + 1];
     extend(place->run, start);
     const auto after = locate(start);
-    const Run& grown = runs_[after->run];
+    const StartRun& grown = runs_[after->run];
     return after->index + 1 < grown.size() ? grown[after->index + 1] : kNoOffset;
 }
 
@@ -208,15 +208,15 @@ Offset VisualLines::endBefore(Offset start, double x) const
 
 void VisualLines::forget(Offset from, Offset to)
 {
-    std::vector<Run> kept;
+    std::vector<StartRun> kept;
     kept.reserve(runs_.size() + 1);
-    for (Run& run : runs_) {
+    for (StartRun& run : runs_) {
         const std::size_t first = run.lowerBound(from);
         const std::size_t last = run.lowerBound(to);
         if (first < last) {
             // What follows the gap is no longer known to follow what is
             // before it: a run of its own.
-            Run after = run.splitOff(last);
+            StartRun after = run.splitOff(last);
             run.splitOff(first);
             if (!run.empty())
                 kept.push_back(std::move(run));
@@ -235,7 +235,7 @@ bool VisualLines::repairInPlace(const Change& change, std::size_t run, std::size
     // is every one after it: the starts of the run from there on stay,
     // moved with the text. Where the new wrap passes the run's last start,
     // what lies beyond is for the split of the run to sort out.
-    Run& starts = runs_[run];
+    StartRun& starts = runs_[run];
     const Offset newEnd = change.position + change.inserted;
     const Offset restart = starts[index];
     const Offset lastKept = starts.back() - change.removed + change.inserted;
@@ -286,7 +286,7 @@ void VisualLines::changed(const Change& change)
     bool nearChange = false;
     const Offset firstChanged = position > 0 && document_.at(position - 1) == '\r' ? position - 1 : position;
     if (const auto place = locate(firstChanged == 0 ? 0 : firstChanged - 1)) {
-        const Run& run = runs_[place->run];
+        const StartRun& run = runs_[place->run];
         const std::size_t index = place->index > 0 ? place->index - 1 : 0;
         restart = run[index];
         nearChange = place->index + 1 < run.size() || position - run[place->index] <= kRepairReach;
@@ -296,12 +296,12 @@ void VisualLines::changed(const Change& change)
 
     // Starts up to `restart` stay; those in the changed characters and
     // between go; those after move with the text after the change.
-    std::vector<Run> kept;
+    std::vector<StartRun> kept;
     kept.reserve(runs_.size() + 1);
     std::size_t restartRun = kNoRun;
-    for (Run& run : runs_) {
+    for (StartRun& run : runs_) {
         const std::size_t leftEnd = restart == kNoOffset ? 0 : run.upperBound(restart);
-        Run right = run.splitOff(std::max(leftEnd, run.lowerBound(oldEnd)));
+        StartRun right = run.splitOff(std::max(leftEnd, run.lowerBound(oldEnd)));
         run.splitOff(leftEnd);
         right.shift(change.removed, change.inserted);
         // Removing from offset 0 brings the first start after the removal
@@ -346,7 +346,7 @@ void VisualLines::changed(const Change& change)
 
     if (restartRun != kNoRun) {
         const auto place = locate(restart);
-        Run& starts = runs_[place->run];
+        StartRun& starts = runs_[place->run];
         for (const Offset start : found)
             starts.push_back(start);
         if (met != kNoOffset) {

@@ -79,10 +79,6 @@ public:
     void changed(const Change& change);
 
 private:
-    // Runs of consecutive visual line starts, in order, apart from each
-    // other; each begins at a hard line start, so that every start kept has
-    // the one before it kept too, back to its hard line's start.
-    using Run = StartRun;
     struct Place {
         std::size_t run;
         std::size_t index;
@@ -110,7 +106,10 @@ private:
     CharWidths widths_;
     double width_;
     mutable LineWrapper wrapper_;
-    mutable std::vector<Run> runs_;
+    // Runs of consecutive visual line starts, in order, apart from each
+    // other; each begins at a hard line start, so that every start kept has
+    // the one before it kept too, back to its hard line's start.
+    mutable std::vector<StartRun> runs_;
     // The start of the text's last visual line once a wrap has reached the
     // end, so that asking what follows a long last line wraps it only once.
     mutable Offset last_ = kNoOffset;

@@ -248,14 +248,14 @@ void MemoArea::drawRun(QPainter& painter, Offset start, Offset from, Offset to, 
     // Tabs draw nothing, and the characters drawn as marks of our own are
     // drawn one by one: each piece between them starts where the line's
     // widths put it.
-    const std::array<bool, 256>& ownMarks = glyphs_.ownMarks();
+    const std::array<bool, 256>& hexBoxCodes = glyphs_.hexBoxCodes();
     std::size_t piece = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const auto code = static_cast<unsigned char>(text[at]);
-        if (code != '\t' && !ownMarks[code])
+        if (code != '\t' && !hexBoxCodes[code])
             continue;
         drawPiece(painter, start, from + piece, std::string_view(text).substr(piece, at - piece), dx, y);
-        if (ownMarks[code])
+        if (hexBoxCodes[code])
             charcount::ui::drawControlMark(painter, glyphs_.drawing(),
                                            ScreenLines::viewX(dx + screen_.xOf(start, from + at)), y,
                                            screen_.lineHeight(), code);

@@ -87,7 +87,7 @@ QFont drawingFont(const QFont& font)
     return drawing;
 }
 
-std::array<bool, 256> ownMarksOf(const QFont& drawing)
+std::array<bool, 256> hexBoxCodesOf(const QFont& drawing)
 {
     // The font's metrics answer for the fonts it falls back on too.
     const QFontMetricsF metrics(drawing);
@@ -130,7 +130,7 @@ void drawControlMark(QPainter& painter, const QFont& drawing, double x, int top,
 memo::CharWidths charWidthsOf(const QFont& drawing, double tabStop)
 {
     const QFontMetricsF metrics(drawing);
-    const std::array<bool, 256> own = ownMarksOf(drawing);
+    const std::array<bool, 256> own = hexBoxCodesOf(drawing);
     const double mark = controlMarkAdvance(drawing);
     memo::CharWidths widths;
     for (std::size_t code = 0; code < widths.advance.size(); ++code)
@@ -159,7 +159,7 @@ const GlyphTables::Line& GlyphTables::line() const
 const GlyphTables::Characters& GlyphTables::characters() const
 {
     if (!characters_)
-        characters_ = Characters{charWidthsOf(drawing_, tabStop_), ownMarksOf(drawing_)};
+        characters_ = Characters{charWidthsOf(drawing_, tabStop_), hexBoxCodesOf(drawing_)};
     return *characters_;
 }
 

@@ -39,7 +39,7 @@ QFont drawingFont(const QFont& font);
 // alone: each is drawn as a mark of its own instead, its code's two hex
 // digits in a small box, so that every control character shows and no two
 // look alike.
-std::array<bool, 256> ownMarksOf(const QFont& drawing);
+std::array<bool, 256> hexBoxCodesOf(const QFont& drawing);
 
 // The advance of such a mark in `drawing`, the same for every code.
 double controlMarkAdvance(const QFont& drawing);
@@ -50,12 +50,12 @@ void drawControlMark(QPainter& painter, const QFont& drawing, double x, int top,
                      unsigned char code);
 
 // The advance of every character in `drawing` (a drawingFont()): its glyph's,
-// or a mark's where ownMarksOf() says; and tab stops `tabStop` apart.
+// or a mark's where hexBoxCodesOf() says; and tab stops `tabStop` apart.
 memo::CharWidths charWidthsOf(const QFont& drawing, double tabStop);
 
 // A font's tables for drawing and measuring the 256 characters, each
 // computed when first asked for and then kept: the line's ascent and height
-// (the font's metrics) apart from the advances and the own marks (a lookup of
+// (the font's metrics) apart from the advances and the hex boxes (a lookup of
 // every character in the font and those it falls back on), which a text
 // area or label without text never needs.
 class GlyphTables final : public LineFont {
@@ -67,7 +67,7 @@ public:
     int ascent() const { return line().ascent; }
     int lineHeight() const override { return line().height; }
     const memo::CharWidths& widths() const override { return characters().widths; }
-    const std::array<bool, 256>& ownMarks() const { return characters().ownMarks; }
+    const std::array<bool, 256>& hexBoxCodes() const { return characters().hexBoxCodes; }
 
 private:
     struct Line {
@@ -76,7 +76,7 @@ private:
     };
     struct Characters {
         memo::CharWidths widths;
-        std::array<bool, 256> ownMarks;
+        std::array<bool, 256> hexBoxCodes;
     };
     const Line& line() const;
     const Characters& characters() const;

@@ -182,7 +182,7 @@ void TLabel::prepareFont()
     font_ = charcount::ui::drawingFont(font());
     widths_ = charcount::ui::charWidthsOf(font_, 0);
     widths_.advance['\t'] = kTabAdvance;
-    ownMarks_ = charcount::ui::ownMarksOf(font_);
+    hexBoxCodes_ = charcount::ui::hexBoxCodesOf(font_);
 }
 
 void TLabel::changeEvent(QEvent* event)
@@ -253,9 +253,9 @@ void TLabel::paintEvent(QPaintEvent* event)
             return false;
         if (x + advance <= left)
             return true;
-        if (underlined || ownMarks_[code] || code == '\t')
+        if (underlined || hexBoxCodes_[code] || code == '\t')
             flush();
-        if (ownMarks_[code]) {
+        if (hexBoxCodes_[code]) {
             charcount::ui::drawControlMark(painter, font_, x, 0, height(), code);
         } else if (code != '\t') {
             if (run.isEmpty())

@@ -59,6 +59,6 @@ private:
     bool fontReady_ = false;
     QFont font_;
     charcount::memo::CharWidths widths_;
-    std::array<bool, 256> ownMarks_{};
+    std::array<bool, 256> hexBoxCodes_{};
     int width_ = 0;
 };

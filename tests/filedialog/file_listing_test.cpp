@@ -36,7 +36,7 @@ public:
         fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         held_ = fd_ >= 0 && ::write(fd_, "held", 4) == 4 && ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
         if (held_)
-            watcher_ = std::thread([this] { Watch(); });
+            watcher_ = std::thread([this] { letGoWhenOpened(); });
     }
     ~HeldFile()
     {
@@ -54,7 +54,8 @@ public:
     bool opened() const { return opened_; }
 
 private:
-    void Watch()
+    // Until the test is done: lets go at the first open, telling it.
+    void letGoWhenOpened()
     {
         while (!stop_) {
             if (::fcntl(fd_, F_GETLEASE) != F_WRLCK) {

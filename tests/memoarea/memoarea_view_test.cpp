@@ -60,7 +60,7 @@ private slots:
         area_->load(asText(line));
         const QFont drawing = charcount::ui::drawingFont(area_->font());
         const QFontMetricsF metrics(drawing);
-        const std::array<bool, 256> marked = charcount::ui::ownMarksOf(drawing);
+        const std::array<bool, 256> marked = charcount::ui::hexBoxCodesOf(drawing);
         const int left = area_->characterRect(0).left();
         QByteArray glyphed;
         int marks = 0;

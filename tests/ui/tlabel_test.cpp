@@ -199,7 +199,7 @@ private slots:
         QPainter painter(&expected);
         painter.setFont(font);
         painter.setPen(label.palette().color(QPalette::WindowText));
-        if (charcount::ui::ownMarksOf(font)[code])
+        if (charcount::ui::hexBoxCodesOf(font)[code])
             charcount::ui::drawControlMark(painter, font, 0, 0, label.height(), code);
         else
             painter.drawText(QPointF(0, QFontMetricsF(font).ascent()), QString(charcount::ui::glyphOf(code)));
