@@ -23,6 +23,10 @@
 
 using charcount::Text;
 
+// What a clipboard that holds nothing to paste offers: data without any
+// format, data without text, an empty text, or nothing at all.
+enum class Offered { NoFormats, NoText, EmptyText, Cleared };
+
 class MemoAreaClipboardTest : public MemoAreaFixture {
     Q_OBJECT
 private slots:
@@ -80,26 +84,32 @@ private slots:
 
     void aPasteOfNothingChangesNothing_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("no formats") << 0;
-        QTest::newRow("no text") << 1;
-        QTest::newRow("empty text") << 2;
-        QTest::newRow("cleared clipboard") << 3;
+        QTest::addColumn<Offered>("offered");
+        QTest::newRow("no formats") << Offered::NoFormats;
+        QTest::newRow("no text") << Offered::NoText;
+        QTest::newRow("empty text") << Offered::EmptyText;
+        QTest::newRow("cleared clipboard") << Offered::Cleared;
     }
     void aPasteOfNothingChangesNothing()
     {
-        QFETCH(int, kind);
+        QFETCH(Offered, offered);
         area_->load(asText("kept"));
         area_->setSelection(1, 3);
         QClipboard* clipboard = QApplication::clipboard();
-        if (kind == 0)
+        switch (offered) {
+        case Offered::NoFormats:
             clipboard->setMimeData(new QMimeData);
-        else if (kind == 1)
+            break;
+        case Offered::NoText:
             clipboard->setMimeData(withoutText());
-        else if (kind == 2)
+            break;
+        case Offered::EmptyText:
             clipboard->setText(QString());
-        else
+            break;
+        case Offered::Cleared:
             clipboard->clear();
+            break;
+        }
         QTest::keyClick(area_.get(), Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(area_.get(), Qt::Key_Insert, Qt::ShiftModifier);
         area_->paste();

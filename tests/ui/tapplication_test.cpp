@@ -14,6 +14,10 @@
 #include <new>
 #include <stdexcept>
 
+// What a handler throws: a std::exception, the exhaustion of memory,
+// something else, or a std::exception whose text is in the native encoding.
+enum class Thrown { StdException, BadAlloc, NotAnException, NativeText };
+
 class TApplicationTest : public QObject {
     Q_OBJECT
 private slots:
@@ -91,27 +95,28 @@ private slots:
 
     void anExceptionFromAHandlerIsShownInTheErrorBox_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<Thrown>("thrown");
         QTest::addColumn<QString>("text");
-        QTest::newRow("std::exception") << 0 << QStringLiteral("Something failed.");
-        QTest::newRow("memory exhausted") << 1 << QStringLiteral("Out of memory.");
-        QTest::newRow("not a std::exception") << 2 << QStringLiteral("Unknown error.");
-        QTest::newRow("native encoding") << 3 << QString::fromUtf8("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.");
+        QTest::newRow("std::exception") << Thrown::StdException << QStringLiteral("Something failed.");
+        QTest::newRow("memory exhausted") << Thrown::BadAlloc << QStringLiteral("Out of memory.");
+        QTest::newRow("not a std::exception") << Thrown::NotAnException << QStringLiteral("Unknown error.");
+        QTest::newRow("native encoding") << Thrown::NativeText
+                                         << QString::fromUtf8("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.");
     }
     void anExceptionFromAHandlerIsShownInTheErrorBox()
     {
-        QFETCH(int, kind);
+        QFETCH(Thrown, thrown);
         QFETCH(QString, text);
         const ModalCloser closer;
-        TApplication::dispatch([kind] {
-            switch (kind) {
-            case 0:
+        TApplication::dispatch([thrown] {
+            switch (thrown) {
+            case Thrown::StdException:
                 throw std::runtime_error("Something failed");
-            case 1:
+            case Thrown::BadAlloc:
                 throw std::bad_alloc();
-            case 2:
+            case Thrown::NotAnException:
                 throw 42;
-            default:
+            case Thrown::NativeText:
                 throw std::runtime_error("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB");
             }
         });

@@ -17,6 +17,9 @@
 
 using Offset = MemoArea::Offset;
 
+// How text enters the field.
+enum class Entry { Typed, Pasted, InputMethod, Dropped, ScreenReader, SetByProgram };
+
 class TEditTest : public QObject {
     Q_OBJECT
 private slots:
@@ -29,21 +32,28 @@ private slots:
 
     void charactersWithoutACodeBecomeQuestionMarksHoweverTheyEnter_data()
     {
-        QTest::addColumn<int>("way");
-        QTest::newRow("typed") << 0;
-        QTest::newRow("pasted") << 1;
-        QTest::newRow("input method") << 2;
-        QTest::newRow("set by the program") << 3;
+        QTest::addColumn<Entry>("way");
+        QTest::newRow("typed") << Entry::Typed;
+        QTest::newRow("pasted") << Entry::Pasted;
+        QTest::newRow("input method") << Entry::InputMethod;
+        QTest::newRow("set by the program") << Entry::SetByProgram;
     }
     void charactersWithoutACodeBecomeQuestionMarksHoweverTheyEnter()
     {
-        QFETCH(int, way);
+        QFETCH(Entry, way);
         TEdit edit;
         const QString entered = QStringLiteral("a\u03B1\U0001F600b");
         switch (way) {
-        case 0: typeText(&edit, entered); break;
-        case 1: QApplication::clipboard()->setText(entered); edit.paste(); break;
-        case 2: commitFromInputMethod(&edit, entered); break;
+        case Entry::Typed:
+            typeText(&edit, entered);
+            break;
+        case Entry::Pasted:
+            QApplication::clipboard()->setText(entered);
+            edit.paste();
+            break;
+        case Entry::InputMethod:
+            commitFromInputMethod(&edit, entered);
+            break;
         default: edit.setText(entered); break;
         }
         // What is shown is what is counted.
@@ -56,14 +66,17 @@ private slots:
     // the needle three characters that the field shows as one.
     void whatEntersKeepsOnlyItsTextUpToItsFirstLineBreak_data()
     {
-        QTest::addColumn<int>("way");
+        QTest::addColumn<Entry>("way");
         QTest::addColumn<QString>("entered");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("cursor");
         const struct {
             const char* name;
-            int way;
-        } ways[] = {{"pasted", 0}, {"typed", 1}, {"input method", 2}, {"dropped", 3}};
+            Entry way;
+        } ways[] = {{"pasted", Entry::Pasted},
+                    {"typed", Entry::Typed},
+                    {"input method", Entry::InputMethod},
+                    {"dropped", Entry::Dropped}};
         for (const auto& w : ways) {
             const QByteArray name(w.name);
             // Entered between the x and the y of "xy".
@@ -79,12 +92,14 @@ private slots:
                 << w.way << QStringLiteral("\u0430\u2029b") << QStringLiteral("x\u0430y") << 2;
         }
         // These set the whole text.
-        QTest::newRow("set by a screen reader") << 4 << QStringLiteral("\u0430\r\nb") << QStringLiteral("\u0430") << 1;
-        QTest::newRow("set by the program") << 5 << QStringLiteral("\u0430\nb") << QStringLiteral("\u0430") << 1;
+        QTest::newRow("set by a screen reader")
+            << Entry::ScreenReader << QStringLiteral("\u0430\r\nb") << QStringLiteral("\u0430") << 1;
+        QTest::newRow("set by the program")
+            << Entry::SetByProgram << QStringLiteral("\u0430\nb") << QStringLiteral("\u0430") << 1;
     }
     void whatEntersKeepsOnlyItsTextUpToItsFirstLineBreak()
     {
-        QFETCH(int, way);
+        QFETCH(Entry, way);
         QFETCH(QString, entered);
         QFETCH(QString, text);
         QFETCH(int, cursor);
@@ -95,14 +110,19 @@ private slots:
         // carries it inside the text only as an input method or a tool
         // sending the whole string does.
         switch (way) {
-        case 0: QApplication::clipboard()->setText(entered); edit.paste(); break;
-        case 1: {
+        case Entry::Pasted:
+            QApplication::clipboard()->setText(entered);
+            edit.paste();
+            break;
+        case Entry::Typed: {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, entered);
             QApplication::sendEvent(&edit, &key);
             break;
         }
-        case 2: commitFromInputMethod(&edit, entered); break;
-        case 3: {
+        case Entry::InputMethod:
+            commitFromInputMethod(&edit, entered);
+            break;
+        case Entry::Dropped: {
             QMimeData data;
             data.setText(entered);
             // Dropped where the text is drawn, the viewport.
@@ -115,8 +135,12 @@ private slots:
             QApplication::sendEvent(edit.viewport(), &drop);
             break;
         }
-        case 4: QAccessible::queryAccessibleInterface(&edit)->setText(QAccessible::Value, entered); break;
-        default: edit.setText(entered); break;
+        case Entry::ScreenReader:
+            QAccessible::queryAccessibleInterface(&edit)->setText(QAccessible::Value, entered);
+            break;
+        case Entry::SetByProgram:
+            edit.setText(entered);
+            break;
         }
         QCOMPARE(edit.text(), text);
         QCOMPARE(asBytes(edit.Text()), charcount::ui::toText(text).c_str());
