@@ -235,12 +235,12 @@ private slots:
     {
         QTest::addColumn<QString>("dropped");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("one line") << QStringLiteral("abc") << QStringLiteral("abc") << int(Qt::MoveAction);
+        QTest::addColumn<Qt::DropAction>("answer");
+        QTest::newRow("one line") << QStringLiteral("abc") << QStringLiteral("abc") << Qt::MoveAction;
         QTest::newRow("three lines") << QStringLiteral("one\r\ntwo\r\nthree") << QStringLiteral("one")
-                                     << int(Qt::CopyAction);
-        QTest::newRow("a character without a code") << QStringLiteral("a\u03B1") << QStringLiteral("a?")
-                                                     << int(Qt::CopyAction);
+                                     << Qt::CopyAction;
+        QTest::newRow("a character without a code")
+            << QStringLiteral("a\u03B1") << QStringLiteral("a?") << Qt::CopyAction;
     }
     // Three lines dragged from the text area kept their first line here and
     // were all removed there.
@@ -248,7 +248,7 @@ private slots:
     {
         QFETCH(QString, dropped);
         QFETCH(QString, shown);
-        QFETCH(int, answer);
+        QFETCH(Qt::DropAction, answer);
         TEdit edit;
         edit.resize(121, 21);
         edit.show();
@@ -263,7 +263,7 @@ private slots:
         QApplication::sendEvent(edit.viewport(), &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(edit.text(), shown);
-        QCOMPARE(int(drop.dropAction()), answer);
+        QCOMPARE(drop.dropAction(), answer);
     }
 };
 
