@@ -13,11 +13,16 @@ std::size_t countByte(std::string_view bytes, char value)
     return fastest(bytes.data(), bytes.size(), value);
 }
 
-Count countCharacter(std::string_view text, std::string_view needle)
+void checkCountable(std::size_t length)
 {
     // A longer text could hold more matches than a Count can tell.
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<Count>::max()))
+    if (length > static_cast<std::size_t>(std::numeric_limits<Count>::max()))
         throw std::length_error("Text is too long to count");
+}
+
+Count countCharacter(std::string_view text, std::string_view needle)
+{
+    checkCountable(text.size());
     if (needle.size() != 1)
         return 0;
     return static_cast<Count>(countByte(text, needle.front()));

@@ -15,6 +15,11 @@ using Count = std::int32_t;
 // since its count might then not fit.
 Count countCharacter(std::string_view text, std::string_view needle);
 
+// Throws std::length_error, as countCharacter does, when a text of `length`
+// characters is longer than the largest Count: a count over a text held in
+// pieces checks the whole text's length here.
+void checkCountable(std::size_t length);
+
 // How many bytes of `bytes` equal `value`, with the fastest loop this
 // processor runs; for buffers of any size, such as the text area's.
 std::size_t countByte(std::string_view bytes, char value);

@@ -119,7 +119,7 @@ public:
 
     // How many characters of the text equal `needle`, as countCharacter
     // counts them, read in place from the stored pieces: nothing is copied.
-    // Throws std::length_error, as countCharacter does, for a text longer
+    // Throws std::length_error, as checkCountable does, for a text longer
     // than the largest Count.
     Count count(std::string_view needle) const;
 

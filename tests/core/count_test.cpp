@@ -98,6 +98,15 @@ TEST(CountCharacter, RefusesTextLongerThanTheLargestCount)
     EXPECT_THROW(countCharacter(pages.text(), "ab"), std::length_error);
 }
 
+// The same bound for a text held in pieces, told by its length alone.
+TEST(CheckCountable, RefusesALengthPastTheLargestCount)
+{
+    const std::size_t largest = std::numeric_limits<Count>::max();
+    EXPECT_NO_THROW(checkCountable(0));
+    EXPECT_NO_THROW(checkCountable(largest));
+    EXPECT_THROW(checkCountable(largest + 1), std::length_error);
+}
+
 // The text area's buffers are not bounded by what a Count holds.
 TEST(CountByte, CountsBuffersLongerThanTheLargestCount)
 {
