@@ -66,9 +66,12 @@ std::string cannotOpen(const std::filesystem::path& fullPath, DWORD code)
 
 std::string loaded(const std::filesystem::path& path) { return std::string(loadTextFile(path, kNoLimit)); }
 
+// SystemTextInMessage: the messages that carry a system text, a suite of
+// their own, which runs again with the system's texts in Russian.
+//
 // Every text the tests meet is the system's, ended as the system ends it:
 // with a period and a line break, which the message leaves out.
-TEST(LoadTextFile, SystemTextsOfTheErrorsEndInAPeriodAndALineBreak)
+TEST(SystemTextInMessage, SystemTextsOfTheErrorsEndInAPeriodAndALineBreak)
 {
     for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
                              ERROR_SHARING_VIOLATION, ERROR_INVALID_HANDLE}) {
@@ -79,7 +82,7 @@ TEST(LoadTextFile, SystemTextsOfTheErrorsEndInAPeriodAndALineBreak)
     }
 }
 
-TEST(LoadTextFile, MissingFileIsNamedWithItsFullPathAndTheSystemsReason)
+TEST(SystemTextInMessage, MissingFileIsNamedWithItsFullPathAndTheSystemsReason)
 {
     const TempFolder folder;
     const std::filesystem::path missing = folder.path() / L"missing.txt";
@@ -88,14 +91,14 @@ TEST(LoadTextFile, MissingFileIsNamedWithItsFullPathAndTheSystemsReason)
     EXPECT_EQ(loadError(inMissingFolder), cannotOpen(inMissingFolder, ERROR_PATH_NOT_FOUND));
 }
 
-TEST(LoadTextFile, RelativePathIsExpandedAgainstTheCurrentFolderWithBackslashes)
+TEST(SystemTextInMessage, RelativePathIsExpandedAgainstTheCurrentFolderWithBackslashes)
 {
     const std::filesystem::path current = std::filesystem::current_path();
     EXPECT_EQ(loadError(L"no-such-folder/../no-such-file.txt"),
               cannotOpen(current / L"no-such-file.txt", ERROR_FILE_NOT_FOUND));
 }
 
-TEST(LoadTextFile, FolderIsRefused)
+TEST(SystemTextInMessage, FolderIsRefused)
 {
     const TempFolder folder;
     EXPECT_EQ(loadError(folder.path()), cannotOpen(folder.path(), ERROR_ACCESS_DENIED));
