@@ -15,10 +15,10 @@
 namespace charcount {
 namespace {
 
-using testing::Breaks;
-using testing::normalisedByTheRule;
-using testing::randomText;
-using testing::sameText;
+using test_support::Breaks;
+using test_support::normalisedByTheRule;
+using test_support::randomText;
+using test_support::sameText;
 
 class LineBreakKernel : public ::testing::TestWithParam<detail::NamedLineBreakKernel> {
 protected:

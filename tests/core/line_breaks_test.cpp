@@ -13,11 +13,11 @@
 namespace charcount {
 namespace {
 
-using testing::Breaks;
-using testing::normalisedByTheRule;
-using testing::randomText;
-using testing::repeated;
-using testing::sameText;
+using test_support::Breaks;
+using test_support::normalisedByTheRule;
+using test_support::randomText;
+using test_support::repeated;
+using test_support::sameText;
 
 // Normalises `text` cut into pieces of the given sizes (the last one repeated
 // to the end), keeping the pieces that need no change as they are, and checks

@@ -14,11 +14,11 @@
 namespace charcount {
 namespace {
 
-using testing::repeated;
-using testing::sameText;
-using testing::kNoLimit;
-using testing::loadError;
-using testing::TempFolder;
+using test_support::kNoLimit;
+using test_support::loadError;
+using test_support::repeated;
+using test_support::sameText;
+using test_support::TempFolder;
 
 std::string loaded(const TempFolder& folder, std::string_view content, std::size_t capacity = kNoLimit)
 {
@@ -169,15 +169,16 @@ TEST(LoadTextFile, AgreesWithThePlainRuleAtCapacitiesAboutTheTextAndTheFile)
     const TempFolder folder;
     std::mt19937 random(2311);
     std::uniform_int_distribution<std::size_t> fileSize(0, 700'000);
-    for (const testing::Breaks breaks : {testing::Breaks::LfOnly, testing::Breaks::CrOnly, testing::Breaks::AnyMix})
+    for (const test_support::Breaks breaks :
+         {test_support::Breaks::LfOnly, test_support::Breaks::CrOnly, test_support::Breaks::AnyMix})
         for (const double density : {0.01, 0.5, 1.0})
             for (const bool withZero : {false, true}) {
-                std::string content = testing::randomText(fileSize(random), density, breaks, random);
+                std::string content = test_support::randomText(fileSize(random), density, breaks, random);
                 std::replace(content.begin(), content.end(), '\0', 'z');
                 if (withZero && !content.empty()) // in the second half, past the first pieces
                     content[std::uniform_int_distribution<std::size_t>(content.size() / 2, content.size() - 1)(random)] =
                         '\0';
-                const std::string text = testing::normalisedByTheRule(content.substr(0, content.find('\0')));
+                const std::string text = test_support::normalisedByTheRule(content.substr(0, content.find('\0')));
                 const std::filesystem::path file = folder.write("file.txt", content);
                 for (const std::size_t about : {text.size(), content.size()})
                     for (const std::size_t above : {0, 1, 2}) {

@@ -22,9 +22,9 @@
 namespace charcount {
 namespace {
 
-using testing::kNoLimit;
-using testing::loadError;
-using testing::TempFolder;
+using test_support::kNoLimit;
+using test_support::loadError;
+using test_support::TempFolder;
 
 std::string utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 

@@ -25,7 +25,7 @@ void PrintTo(const OpenerCase& c, std::ostream* out) { *out << c.name; }
 
 class WhileReadingTest : public ::testing::TestWithParam<OpenerCase> {
 protected:
-    testing::TempFolder folder_;
+    test_support::TempFolder folder_;
 };
 
 // While the file is read, others may read it but none may open it to write.
@@ -64,14 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadOnlyFile, ReportsTheSizeOfARegularFile)
 {
-    const testing::TempFolder folder;
+    const test_support::TempFolder folder;
     const ReadOnlyFile file(folder.write(L"text.txt", "abcde"));
     EXPECT_EQ(file.sizeAtOpen(), 5u);
 }
 
 TEST(ReadOnlyFile, ReadsFromTheStartAgainOnceRewound)
 {
-    const testing::TempFolder folder;
+    const test_support::TempFolder folder;
     ReadOnlyFile file(folder.write(L"text.txt", "abcde"));
     char bytes[8];
     ASSERT_EQ(file.read(bytes, 3), 3u);
@@ -83,7 +83,7 @@ TEST(ReadOnlyFile, ReadsFromTheStartAgainOnceRewound)
 // The file is closed with the object: a writer is let in afterwards.
 TEST(ReadOnlyFile, LetsWritersInOnceClosed)
 {
-    const testing::TempFolder folder;
+    const test_support::TempFolder folder;
     const std::filesystem::path file = folder.write(L"text.txt", "abc");
     { const ReadOnlyFile reading(file); }
     const HANDLE writer = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
