@@ -61,6 +61,56 @@ const QString kEntered[] = {
     QStringLiteral("longerwordthanalinecanhold"),
 };
 
+// The kinds of step a run draws from.
+enum class StepKind {
+    Type,
+    Enter,
+    Backspace,
+    Delete,
+    DeleteWord,
+    Paste,
+    Cut,
+    UndoOrRedo,
+    MoveKey,
+    SelectAll,
+    Click,
+    MultipleClickHeld,
+    MoveHeld,
+    DropFromElsewhere,
+    InputMethodCommit,
+    SetSelection,
+    Load,
+    ClickRightOfALine,
+    WheelAndEvents
+};
+
+// Each kind as often as it is drawn: typing three times as often as most,
+// undo or redo and moving a held button twice. The order is part of a
+// seed's replay.
+constexpr StepKind kDrawnKinds[] = {StepKind::Type,
+                                    StepKind::Type,
+                                    StepKind::Type,
+                                    StepKind::Enter,
+                                    StepKind::Backspace,
+                                    StepKind::Delete,
+                                    StepKind::DeleteWord,
+                                    StepKind::Paste,
+                                    StepKind::Cut,
+                                    StepKind::UndoOrRedo,
+                                    StepKind::UndoOrRedo,
+                                    StepKind::MoveKey,
+                                    StepKind::SelectAll,
+                                    StepKind::Click,
+                                    StepKind::MultipleClickHeld,
+                                    StepKind::MoveHeld,
+                                    StepKind::MoveHeld,
+                                    StepKind::DropFromElsewhere,
+                                    StepKind::InputMethodCommit,
+                                    StepKind::SetSelection,
+                                    StepKind::Load,
+                                    StepKind::ClickRightOfALine,
+                                    StepKind::WheelAndEvents};
+
 std::string asString(const QByteArray& bytes)
 {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -192,23 +242,21 @@ private:
         QWidget* viewport = area_->viewport();
         const std::size_t caret = area_->caret();
         const bool selection = area_->hasSelection();
-        switch (below(23)) {
-        case 0:
-        case 1:
-        case 2: {
+        switch (kDrawnKinds[below(std::size(kDrawnKinds))]) {
+        case StepKind::Type: {
             const QString typed = kEntered[below(7)];
             note(QStringLiteral("type %1").arg(typed));
             const std::string expected = typing(enteredBytes(typed));
             typeText(area_.get(), typed);
             return expected;
         }
-        case 3: {
+        case StepKind::Enter: {
             note(QStringLiteral("Enter"));
             const std::string expected = replacingSelection("\r\n");
             key(Qt::Key_Return);
             return expected;
         }
-        case 4: {
+        case StepKind::Backspace: {
             note(QStringLiteral("Backspace"));
             std::string expected = model_;
             if (selection)
@@ -220,7 +268,7 @@ private:
             key(Qt::Key_Backspace);
             return expected;
         }
-        case 5: {
+        case StepKind::Delete: {
             note(QStringLiteral("Delete"));
             std::string expected = model_;
             if (selection)
@@ -230,12 +278,12 @@ private:
             key(Qt::Key_Delete);
             return expected;
         }
-        case 6: {
+        case StepKind::DeleteWord: {
             note(QStringLiteral("Ctrl+Backspace or Ctrl+Delete"));
             key(chance(50) ? Qt::Key_Backspace : Qt::Key_Delete, Qt::ControlModifier);
             return std::nullopt;
         }
-        case 7: {
+        case StepKind::Paste: {
             QString pasted = someText();
             if (chance(20))
                 pasted = pasted.repeated(static_cast<qsizetype>(1 + below(40)));
@@ -245,14 +293,13 @@ private:
             key(Qt::Key_V, Qt::ControlModifier);
             return expected;
         }
-        case 8: {
+        case StepKind::Cut: {
             note(QStringLiteral("cut"));
             const std::string expected = replacingSelection({});
             key(Qt::Key_X, Qt::ControlModifier);
             return expected;
         }
-        case 9:
-        case 10: {
+        case StepKind::UndoOrRedo: {
             const bool undo = chance(60);
             note(undo ? QStringLiteral("undo") : QStringLiteral("redo"));
             if (undo)
@@ -263,7 +310,7 @@ private:
             mustHaveBeen_ = true;
             return std::nullopt;
         }
-        case 11: {
+        case StepKind::MoveKey: {
             static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
                                             Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
             const Qt::Key move = moves[below(std::size(moves))];
@@ -276,11 +323,11 @@ private:
             key(move, modifiers);
             return model_;
         }
-        case 12:
+        case StepKind::SelectAll:
             note(QStringLiteral("select all"));
             key(Qt::Key_A, Qt::ControlModifier);
             return model_;
-        case 13: {
+        case StepKind::Click: {
             const QPoint at = somePoint();
             note(QStringLiteral("click %1,%2").arg(at.x()).arg(at.y()));
             sendLeftButton(viewport, QEvent::MouseButtonPress, at);
@@ -288,7 +335,7 @@ private:
                 releaseAt(viewport, at);
             return model_;
         }
-        case 14: {
+        case StepKind::MultipleClickHeld: {
             const QPoint at = somePoint();
             const bool triple = chance(40);
             note(QStringLiteral("%1 click held at %2,%3").arg(triple ? u"triple" : u"double").arg(at.x()).arg(at.y()));
@@ -298,8 +345,7 @@ private:
                 doubleClickAndHold(viewport, at);
             return model_;
         }
-        case 15:
-        case 16: {
+        case StepKind::MoveHeld: {
             const QPoint at = somePoint();
             note(QStringLiteral("move held to %1,%2").arg(at.x()).arg(at.y()));
             moveHeldTo(viewport, at);
@@ -309,7 +355,7 @@ private:
             }
             return model_;
         }
-        case 17: {
+        case StepKind::DropFromElsewhere: {
             // A drop from elsewhere, where the model can tell the offset.
             const QPoint at(somePoint().x(), static_cast<int>(below(static_cast<std::size_t>(viewport->height()))));
             const std::size_t offset = area_->offsetAt(at + viewport->pos());
@@ -327,7 +373,7 @@ private:
                 return model_;
             return model_.substr(0, offset) + entered + model_.substr(offset);
         }
-        case 18: {
+        case StepKind::InputMethodCommit: {
             const QString committed = someText();
             note(QStringLiteral("input method commits %1").arg(committed));
             const std::string expected = replacingSelection(enteredBytes(committed));
@@ -338,7 +384,7 @@ private:
             commitFromInputMethod(area_.get(), committed);
             return expected;
         }
-        case 19: {
+        case StepKind::SetSelection: {
             const std::size_t size = model_.size() + 3;
             const std::size_t anchor = below(size);
             const std::size_t to = below(size);
@@ -346,7 +392,7 @@ private:
             area_->setSelection(anchor, to);
             return model_;
         }
-        case 20: {
+        case StepKind::Load: {
             QByteArray loaded;
             const std::size_t lines = below(8);
             for (std::size_t line = 0; line < lines; ++line)
@@ -355,7 +401,7 @@ private:
             area_->load(asText(loaded));
             return asString(loaded);
         }
-        case 21: {
+        case StepKind::ClickRightOfALine: {
             // Right of a line's end: at a soft break, the caret stands at
             // the end of the line the break ends.
             const QPoint at(viewport->width() - 1 - static_cast<int>(below(3)),
@@ -364,7 +410,7 @@ private:
             QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
             return model_;
         }
-        default: {
+        case StepKind::WheelAndEvents: {
             note(QStringLiteral("wheel and events"));
             const QPoint at = viewport->rect().center();
             QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, chance(50) ? 120 : -120), Qt::NoButton,
@@ -375,6 +421,7 @@ private:
             return model_;
         }
         }
+        Q_UNREACHABLE(); // every kind is handled above
     }
 
     std::string bytesNow() const { return asString(bytes(*area_)); }
