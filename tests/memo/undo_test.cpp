@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -22,86 +23,90 @@ void typeAtEnd(Document& document, std::string_view keys)
                          EditKind::Typing);
 }
 
-TEST(Undo, TypingIsUndoneWordByWord)
+// What one undo takes back: the text it leaves and where it puts the caret.
+struct UndoneTo {
+    const char* text;
+    std::size_t caret;
+};
+
+// Edits, then the undos that take them back to where the document started,
+// one row each: which edits make one step.
+struct GroupingCase {
+    const char* name;
+    void (*edit)(Document&);
+    std::vector<UndoneTo> undos;
+};
+
+void PrintTo(const GroupingCase& c, std::ostream* out)
 {
+    *out << c.name;
+}
+
+class UndoGrouping : public testing::TestWithParam<GroupingCase> {};
+
+TEST_P(UndoGrouping, EachUndoTakesBackOneStepAndRedoBringsAllBack)
+{
+    const GroupingCase& c = GetParam();
     Document document;
-    typeAtEnd(document, "hello big\nworld");
-    ASSERT_EQ(textOf(document), "hello big\r\nworld");
-    const char* expected[] = {"hello big\r\n", "hello ", ""};
-    for (const char* text : expected) {
-        ASSERT_TRUE(document.canUndo());
-        document.undo();
-        EXPECT_EQ(textOf(document), text);
+    c.edit(document);
+    const std::string edited = textOf(document);
+    for (const UndoneTo& undone : c.undos) {
+        ASSERT_TRUE(document.canUndo()) << "before " << undone.text;
+        EXPECT_EQ(document.undo(), undone.caret) << undone.text;
+        EXPECT_EQ(textOf(document), undone.text);
     }
     EXPECT_FALSE(document.canUndo());
     while (document.canRedo())
         document.redo();
-    EXPECT_EQ(textOf(document), "hello big\r\nworld");
+    EXPECT_EQ(textOf(document), edited);
 }
 
-TEST(Undo, TypingElsewhereStartsANewStep)
-{
-    Document document;
-    typeAtEnd(document, "abc");
-    document.replace(0, 0, "x", EditKind::Typing);
-    document.undo();
-    EXPECT_EQ(textOf(document), "abc");
-}
-
-TEST(Undo, TypingAfterAnotherEditStartsANewStep)
-{
-    Document document;
-    typeAtEnd(document, "ab");
-    document.replace(2, 0, "--");
-    typeAtEnd(document, "cd");
-    document.undo();
-    EXPECT_EQ(textOf(document), "ab--");
-    document.undo();
-    EXPECT_EQ(textOf(document), "ab");
-}
-
-TEST(Undo, TypingAfterAnUndoStartsANewStep)
-{
-    Document document;
-    typeAtEnd(document, "ab cd");
-    document.undo();
-    typeAtEnd(document, "ef");
-    document.undo();
-    EXPECT_EQ(textOf(document), "ab ");
-}
-
-TEST(Undo, BackspacesInARowAreOneStep)
-{
-    Document document;
-    document.load(Text("abcdef"));
-    for (std::size_t at = 5; at >= 3; --at)
-        document.replace(at, 1, {}, EditKind::Typing);
-    ASSERT_EQ(textOf(document), "abc");
-    EXPECT_EQ(document.undo(), 6u);
-    EXPECT_EQ(textOf(document), "abcdef");
-}
-
-TEST(Undo, DeletesInARowAreOneStep)
-{
-    Document document;
-    document.load(Text("abcdef"));
-    for (int n = 0; n < 3; ++n)
-        document.replace(1, 1, {}, EditKind::Typing);
-    ASSERT_EQ(textOf(document), "aef");
-    document.undo();
-    EXPECT_EQ(textOf(document), "abcdef");
-}
-
-TEST(Undo, TypingOverASelectionIsOneStepWithWhatFollows)
-{
-    Document document;
-    document.load(Text("a big cat"));
-    document.replace(2, 3, "s", EditKind::Typing);
-    document.replace(3, 0, "m", EditKind::Typing);
-    ASSERT_EQ(textOf(document), "a sm cat");
-    document.undo();
-    EXPECT_EQ(textOf(document), "a big cat");
-}
+INSTANTIATE_TEST_SUITE_P(Document, UndoGrouping,
+                         testing::Values(GroupingCase{"TypingIsUndoneWordByWord",
+                                                      [](Document& d) { typeAtEnd(d, "hello big\nworld"); },
+                                                      {{"hello big\r\n", 11}, {"hello ", 6}, {"", 0}}},
+                                         GroupingCase{"TypingElsewhereStartsANewStep",
+                                                      [](Document& d) {
+                                                          typeAtEnd(d, "abc");
+                                                          d.replace(0, 0, "x", EditKind::Typing);
+                                                      },
+                                                      {{"abc", 0}, {"", 0}}},
+                                         GroupingCase{"TypingAfterAnotherEditStartsANewStep",
+                                                      [](Document& d) {
+                                                          typeAtEnd(d, "ab");
+                                                          d.replace(2, 0, "--");
+                                                          typeAtEnd(d, "cd");
+                                                      },
+                                                      {{"ab--", 4}, {"ab", 2}, {"", 0}}},
+                                         GroupingCase{"TypingAfterAnUndoStartsANewStep",
+                                                      [](Document& d) {
+                                                          typeAtEnd(d, "ab cd");
+                                                          d.undo();
+                                                          typeAtEnd(d, "ef");
+                                                      },
+                                                      {{"ab ", 3}, {"", 0}}},
+                                         GroupingCase{"BackspacesInARowAreOneStep",
+                                                      [](Document& d) {
+                                                          d.load(Text("abcdef"));
+                                                          for (std::size_t at = 5; at >= 3; --at)
+                                                              d.replace(at, 1, {}, EditKind::Typing);
+                                                      },
+                                                      {{"abcdef", 6}, {"", 0}}},
+                                         GroupingCase{"DeletesInARowAreOneStep",
+                                                      [](Document& d) {
+                                                          d.load(Text("abcdef"));
+                                                          for (int n = 0; n < 3; ++n)
+                                                              d.replace(1, 1, {}, EditKind::Typing);
+                                                      },
+                                                      {{"abcdef", 4}, {"", 0}}},
+                                         GroupingCase{"TypingOverASelectionIsOneStepWithWhatFollows",
+                                                      [](Document& d) {
+                                                          d.load(Text("a big cat"));
+                                                          d.replace(2, 3, "s", EditKind::Typing);
+                                                          d.replace(3, 0, "m", EditKind::Typing);
+                                                      },
+                                                      {{"a big cat", 5}, {"", 0}}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Undo, StepUndoesEverythingBetweenItsEnds)
 {
