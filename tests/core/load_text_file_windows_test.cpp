@@ -5,6 +5,8 @@
 #include "load_result.h"
 #include "temp_folder.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
@@ -129,14 +131,14 @@ TEST_P(WideFileNameTest, LoadsAndIsShownWithEveryCharacterAsItIs)
     EXPECT_NE(message.find("\\" + GetParam().shown + ".missing\""), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WideFileNameTest,
-    ::testing::Values(NameCase{"Cyrillic", L"\u0444\u0430\u0439\u043B.txt", "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt"},
-                      NameCase{"CyrillicFromUtf8", std::filesystem::path(u8"Ёлка ёж.txt"),
-                               "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xD1\x91\xD0\xB6.txt"},
-                      NameCase{"Cjk", L"\u6587\u4EF6.txt", "\xE6\x96\x87\xE4\xBB\xB6.txt"},
-                      NameCase{"OutsideTheBasicPlane", L"\U0001F600.txt", "\xF0\x9F\x98\x80.txt"}),
-    [](const ::testing::TestParamInfo<NameCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WideFileNameTest,
+                         ::testing::Values(NameCase{"Cyrillic", L"\u0444\u0430\u0439\u043B.txt",
+                                                    "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt"},
+                                           NameCase{"CyrillicFromUtf8", std::filesystem::path(u8"Ёлка ёж.txt"),
+                                                    "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xD1\x91\xD0\xB6.txt"},
+                                           NameCase{"Cjk", L"\u6587\u4EF6.txt", "\xE6\x96\x87\xE4\xBB\xB6.txt"},
+                                           NameCase{"OutsideTheBasicPlane", L"\U0001F600.txt", "\xF0\x9F\x98\x80.txt"}),
+                         charcount::test_support::rowName);
 
 // Opened by another handle in the same process with the given access and
 // sharing; whether the load then goes through.
@@ -170,15 +172,15 @@ TEST_P(FileHeldOpenTest, IsRefusedOnlyWhileSomeoneMayWriteItOrDeniesReading)
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileHeldOpenTest,
-    ::testing::Values(HolderCase{"ReaderSharingAll", GENERIC_READ, kShareAll, true},
-                      HolderCase{"ReaderDenyingWriters", GENERIC_READ, FILE_SHARE_READ, true},
-                      HolderCase{"WriterSharingAll", GENERIC_WRITE, kShareAll, false},
-                      HolderCase{"ReaderAndWriter", GENERIC_READ | GENERIC_WRITE, kShareAll, false},
-                      HolderCase{"AppenderSharingAll", FILE_APPEND_DATA, kShareAll, false},
-                      HolderCase{"ReaderDenyingReaders", GENERIC_READ, FILE_SHARE_WRITE, false}),
-    [](const ::testing::TestParamInfo<HolderCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FileHeldOpenTest,
+                         ::testing::Values(HolderCase{"ReaderSharingAll", GENERIC_READ, kShareAll, true},
+                                           HolderCase{"ReaderDenyingWriters", GENERIC_READ, FILE_SHARE_READ, true},
+                                           HolderCase{"WriterSharingAll", GENERIC_WRITE, kShareAll, false},
+                                           HolderCase{"ReaderAndWriter", GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                                      false},
+                                           HolderCase{"AppenderSharingAll", FILE_APPEND_DATA, kShareAll, false},
+                                           HolderCase{"ReaderDenyingReaders", GENERIC_READ, FILE_SHARE_WRITE, false}),
+                         charcount::test_support::rowName);
 
 // A second program, hold_open_for_writing.exe beside this one, that has the
 // file open for writing until it is told to let go.
@@ -336,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeviceNameTest,
                                            DeviceCase{"NulAsADevicePath", L"\\\\.\\NUL", "\\\\.\\NUL"},
                                            DeviceCase{"Con", L"con", "\\\\.\\con"},
                                            DeviceCase{"ConsoleInput", L"CONIN$", "\\\\.\\CONIN$"}),
-                         [](const ::testing::TestParamInfo<DeviceCase>& row) { return std::string(row.param.name); });
+                         charcount::test_support::rowName);
 
 // Before Windows 11 a device name is a device in any folder and with any
 // extension; from then on only as the name alone.

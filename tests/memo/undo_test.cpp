@@ -2,6 +2,8 @@
 
 #include "memo/document.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -106,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Document, UndoGrouping,
                                                           d.replace(3, 0, "m", EditKind::Typing);
                                                       },
                                                       {{"a big cat", 5}, {"", 0}}}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         charcount::test_support::rowName);
 
 TEST(Undo, StepUndoesEverythingBetweenItsEnds)
 {
@@ -164,13 +166,13 @@ TEST_P(UndoCaret, GoesWhereTheStepChangedTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, UndoCaret,
-    testing::Values(CaretCase{"Insertion", 3, 0, "abc", EditKind::Other, 3, 6},
-                    CaretCase{"Removal", 3, 4, "", EditKind::Other, 7, 3},
-                    CaretCase{"Backspace", 3, 1, "", EditKind::Other, 4, 3},
-                    // Once after what came back, one character late.
-                    CaretCase{"ForwardDelete", 3, 1, "", EditKind::ForwardDelete, 3, 3},
-                    CaretCase{"Replacement", 2, 3, "x", EditKind::Other, 5, 3}),
-    [](const auto& row) { return std::string(row.param.name); });
+                         testing::Values(CaretCase{"Insertion", 3, 0, "abc", EditKind::Other, 3, 6},
+                                         CaretCase{"Removal", 3, 4, "", EditKind::Other, 7, 3},
+                                         CaretCase{"Backspace", 3, 1, "", EditKind::Other, 4, 3},
+                                         // Once after what came back, one character late.
+                                         CaretCase{"ForwardDelete", 3, 1, "", EditKind::ForwardDelete, 3, 3},
+                                         CaretCase{"Replacement", 2, 3, "x", EditKind::Other, 5, 3}),
+                         charcount::test_support::rowName);
 
 TEST(Undo, NewEditDropsWhatCouldBeRedone)
 {

@@ -2,6 +2,8 @@
 
 #include "../temp_folder.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,15 +54,15 @@ TEST_P(WhileReadingTest, OnlyReadersAreLetIn)
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WhileReadingTest,
-    ::testing::Values(OpenerCase{"Reader", GENERIC_READ, kShareAll, true},
-                      OpenerCase{"ReaderDenyingWriters", GENERIC_READ, FILE_SHARE_READ, true},
-                      OpenerCase{"Writer", GENERIC_WRITE, kShareAll, false},
-                      OpenerCase{"Appender", FILE_APPEND_DATA, kShareAll, false},
-                      OpenerCase{"ReaderAndWriter", GENERIC_READ | GENERIC_WRITE, kShareAll, false},
-                      OpenerCase{"ReaderDenyingReaders", GENERIC_READ, FILE_SHARE_WRITE, false}),
-    [](const ::testing::TestParamInfo<OpenerCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WhileReadingTest,
+                         ::testing::Values(OpenerCase{"Reader", GENERIC_READ, kShareAll, true},
+                                           OpenerCase{"ReaderDenyingWriters", GENERIC_READ, FILE_SHARE_READ, true},
+                                           OpenerCase{"Writer", GENERIC_WRITE, kShareAll, false},
+                                           OpenerCase{"Appender", FILE_APPEND_DATA, kShareAll, false},
+                                           OpenerCase{"ReaderAndWriter", GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                                      false},
+                                           OpenerCase{"ReaderDenyingReaders", GENERIC_READ, FILE_SHARE_WRITE, false}),
+                         charcount::test_support::rowName);
 
 TEST(ReadOnlyFile, ReportsTheSizeOfARegularFile)
 {
