@@ -3,7 +3,7 @@
 // the program.
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 
 #include "memoarea/MemoArea.h"
 #include "memoarea/offered_text.h"
@@ -205,5 +205,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaClipboardTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaClipboardTest)
 #include "memoarea_clipboard_test.moc"

@@ -11,7 +11,7 @@
 // place of the four rows, MEMOAREA_RANDOM_STEPS sets the steps of each row.
 #include "held_mouse.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 #include "typing.h"
 
 #include "memoarea/MemoArea.h"
@@ -493,5 +493,5 @@ private:
     bool mustHaveBeen_ = false;
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaRandomTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaRandomTest)
 #include "memoarea_random_test.moc"

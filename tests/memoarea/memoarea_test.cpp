@@ -2,7 +2,7 @@
 // the rules every way of changing them keeps.
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 #include "typing.h"
 
 #include "memoarea/MemoArea.h"
@@ -228,5 +228,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaTest)
 #include "memoarea_test.moc"
