@@ -216,13 +216,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    // An English system language, as Qt reads it at start: the list is
-    // Russian whatever it is.
-    qputenv("LC_ALL", "C.UTF-8");
-    TApplication application(argc, argv);
-    Application->Initialize();
-    FileListingTest test;
-    return QTest::qExec(&test, argc, argv);
+    return charcount::test_support::runQtTests<TApplication, FileListingTest>(
+        argc, argv,
+        // An English system language, as Qt reads it at start: the list is
+        // Russian whatever it is.
+        [] { qputenv("LC_ALL", "C.UTF-8"); }, [] { Application->Initialize(); });
 }
 
 #include "file_listing_test.moc"
