@@ -9,6 +9,7 @@
 //
 // A long run is one command: MEMOAREA_RANDOM_SEED runs that seed alone in
 // place of the four rows, MEMOAREA_RANDOM_STEPS sets the steps of each row.
+#include "drop.h"
 #include "held_mouse.h"
 #include "memo_texts.h"
 #include "qt_test_main.h"
@@ -362,10 +363,7 @@ private:
             QMimeData mime;
             mime.setText(someText());
             note(QStringLiteral("drop %1 at %2,%3").arg(mime.text()).arg(at.x()).arg(at.y()));
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(viewport, &enter);
-            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(viewport, &drop);
+            dropFromElsewhere(viewport, at, mime);
             if (offset == charcount::memo::kNoOffset)
                 return std::nullopt;
             const std::string entered = enteredBytes(mime.text());

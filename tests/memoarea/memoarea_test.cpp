@@ -1,5 +1,6 @@
 // The text area's text and its edits, the caret, the selection and undo:
 // the rules every way of changing them keeps.
+#include "drop.h"
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
 #include "qt_test_main.h"
@@ -175,10 +176,7 @@ private slots:
             QTest::keyClick(area_.get(), Qt::Key_V, Qt::ControlModifier);
         } else if (way == u"drop") {
             const QPoint at = area_->characterRect(1).topLeft() - area_->viewport()->pos() + QPoint(1, 2);
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(area_->viewport(), &enter);
-            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(area_->viewport(), &drop);
+            dropFromElsewhere(area_->viewport(), at, mime);
         } else if (way == u"input method") {
             commitFromInputMethod(area_.get(), entered);
         } else {
