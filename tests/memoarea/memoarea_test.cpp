@@ -7,6 +7,7 @@
 #include "typing.h"
 
 #include "memoarea/MemoArea.h"
+#include "memoarea/qt_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,12 +33,16 @@ private slots:
     {
         QFETCH(QString, entered);
         QFETCH(QByteArray, text);
+        // What is shown is what is counted.
+        const QString shown = charcount::ui::toQString(asText(text));
         typeText(area_.get(), entered);
         QCOMPARE(bytes(*area_), text);
+        QCOMPARE(area_->shownText(0, area_->document().size()), shown);
         area_->selectAll();
         QTest::keyClick(area_.get(), Qt::Key_Delete);
         commitFromInputMethod(area_.get(), entered);
         QCOMPARE(bytes(*area_), text);
+        QCOMPARE(area_->shownText(0, area_->document().size()), shown);
         area_->selectAll();
         area_->insert(entered);
         QCOMPARE(bytes(*area_), text);
