@@ -3,6 +3,8 @@
 
 #include "kernel_names.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,24 +41,31 @@ TEST_P(CountCharacter, CountsCharactersEqualToTheWholeNeedle)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CountCharacter,
-    testing::Values(CountCase{"EmptyText", "", "\xE0", 0},
-                    CountCase{"EmptyNeedle", "abc \r\n", "", 0},
-                    CountCase{"BothEmpty", "", "", 0},
-                    CountCase{"TwoCharacterNeedleNeverMatches", "abab", "ab", 0},
+    testing::Values(CountCase{"EmptyText", "", "\xE0", 0}, CountCase{"EmptyNeedle", "abc \r\n", "", 0},
+                    CountCase{"BothEmpty", "", "", 0}, CountCase{"TwoCharacterNeedleNeverMatches", "abab", "ab", 0},
                     CountCase{"DoubledCharacterNeedleNeverMatches", "aaaa", "aa", 0},
-                    CountCase{"SmallCyrillicA", "\xE0\xC0" "a\xE0", "\xE0", 2},
-                    CountCase{"CapitalCyrillicA", "\xE0\xC0" "a\xE0", "\xC0", 1},
-                    CountCase{"LatinA", "\xE0\xC0" "a\xE0", "a", 1},
-                    CountCase{"LetterAcrossCrLf", "a\r\na", "a", 2},
-                    CountCase{"CrOfCrLf", "a\r\na\r\n", "\r", 2},
-                    CountCase{"LfOfCrLf", "a\r\na\r\n", "\n", 2},
-                    CountCase{"Space", "a b  c ", " ", 4},
-                    CountCase{"One", "x", "x", 1},
-                    CountCase{"CodeFF", "\xFF\xFE\xFF", "\xFF", 2},
-                    CountCase{"Code98", "\x98" "a\x98", "\x98", 2},
+                    CountCase{"SmallCyrillicA",
+                              "\xE0\xC0"
+                              "a\xE0",
+                              "\xE0", 2},
+                    CountCase{"CapitalCyrillicA",
+                              "\xE0\xC0"
+                              "a\xE0",
+                              "\xC0", 1},
+                    CountCase{"LatinA",
+                              "\xE0\xC0"
+                              "a\xE0",
+                              "a", 1},
+                    CountCase{"LetterAcrossCrLf", "a\r\na", "a", 2}, CountCase{"CrOfCrLf", "a\r\na\r\n", "\r", 2},
+                    CountCase{"LfOfCrLf", "a\r\na\r\n", "\n", 2}, CountCase{"Space", "a b  c ", " ", 4},
+                    CountCase{"One", "x", "x", 1}, CountCase{"CodeFF", "\xFF\xFE\xFF", "\xFF", 2},
+                    CountCase{"Code98",
+                              "\x98"
+                              "a\x98",
+                              "\x98", 2},
                     CountCase{"ZeroByte", std::string("a\0b\0", 4), std::string(1, '\0'), 2},
                     CountCase{"LongTextOfOneLetter", std::string(100'003, '\xE0'), "\xE0", 100'003}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 
 TEST(CountCharacter, GivesTheSameCountWhenAskedTwice)
 {
@@ -149,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ByteCase{"CodeFF", "\xFF\x7F\xFF\x80", '\xFF', 2},
                     ByteCase{"ZeroByte", std::string("\0a\0", 3), '\0', 2},
                     ByteCase{"LongerThanAVector", std::string(1'000, '\n') + "x" + std::string(33, '\n'), '\n', 1'033}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 // clang-format on
 
 // --- The kernels: every one this processor runs, checked byte by byte. ---
@@ -236,11 +245,10 @@ TEST(CountByte, AgreesWithAByteByByteCountFromEveryStartOffset)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runnable, CountKernel, testing::ValuesIn(detail::runnableCountKernels().begin(),
-                                                                  detail::runnableCountKernels().end()),
-                         [](const auto& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Runnable, CountKernel,
+                         testing::ValuesIn(detail::runnableCountKernels().begin(),
+                                           detail::runnableCountKernels().end()),
+                         charcount::test_support::rowName);
 
 TEST(CountKernels, IncludeTheVectorKernelsThisBuildHas)
 {

@@ -1,5 +1,7 @@
 #include "core/cp1251.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -151,7 +153,9 @@ TEST_P(Cp1251Encode, GivesOneCodeOrOneReplacementPerCharacter)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Cp1251Encode,
     testing::Values(EncodeCase{"Empty", u"", '?', ""},
-                    EncodeCase{"CyrillicAndLineBreaks", u"Ёж\r\nёж №1 €", '?', "\xA8\xE6\r\n\xB8\xE6 \xB9" "1 \x88"},
+                    EncodeCase{"CyrillicAndLineBreaks", u"Ёж\r\nёж №1 €", '?',
+                               "\xA8\xE6\r\n\xB8\xE6 \xB9"
+                               "1 \x88"},
                     EncodeCase{"NoCodeBecomesQuestionMark", u"a中b", '?', "a?b"},
                     EncodeCase{"OtherReplacement", u"中", '#', "#"},
                     EncodeCase{"SurrogatePairIsOneCharacter", u"a\U0001F600b", '?', "a?b"},
@@ -160,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"LoneHighSurrogateAtTheEnd", std::u16string{u'a', 0xD83D}, '?', "a?"},
                     EncodeCase{"LoneLowSurrogate", std::u16string{0xDE00, u'b'}, '?', "?b"},
                     EncodeCase{"LowBeforeHighIsNoPair", std::u16string{0xDE00, 0xD83D}, '?', "??"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 
 // One character at a time, as the table says: what encode must give however
 // it groups the units.

@@ -5,6 +5,8 @@
 
 #include "kernel_names.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +17,10 @@
 namespace charcount {
 namespace {
 
-using testing::Breaks;
-using testing::normalisedByTheRule;
-using testing::randomText;
-using testing::sameText;
+using test_support::Breaks;
+using test_support::normalisedByTheRule;
+using test_support::randomText;
+using test_support::sameText;
 
 class LineBreakKernel : public ::testing::TestWithParam<detail::NamedLineBreakKernel> {
 protected:
@@ -79,7 +81,7 @@ TEST_P(LineBreakKernel, SettlesBreaksAtBlockBoundaries)
 INSTANTIATE_TEST_SUITE_P(Runnable, LineBreakKernel,
                          ::testing::ValuesIn(detail::runnableLineBreakKernels().begin(),
                                              detail::runnableLineBreakKernels().end()),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         charcount::test_support::rowName);
 
 TEST(LineBreakKernels, IncludeTheVectorKernelsThisBuildHas)
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace charcount::testing {
+namespace charcount::test_support {
 
 // The rule the normaliser keeps, one character at a time: every CR LF pair,
 // lone CR and lone LF becomes one CR LF pair; nothing else changes.
@@ -56,4 +56,4 @@ inline std::string randomText(std::size_t size, double density, Breaks breaks, s
     return text;
 }
 
-} // namespace charcount::testing
+} // namespace charcount::test_support

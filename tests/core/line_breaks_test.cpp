@@ -3,6 +3,8 @@
 #include "line_break_rule.h"
 #include "text_comparison.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +15,11 @@
 namespace charcount {
 namespace {
 
-using testing::Breaks;
-using testing::normalisedByTheRule;
-using testing::randomText;
-using testing::repeated;
-using testing::sameText;
+using test_support::Breaks;
+using test_support::normalisedByTheRule;
+using test_support::randomText;
+using test_support::repeated;
+using test_support::sameText;
 
 // Normalises `text` cut into pieces of the given sizes (the last one repeated
 // to the end), keeping the pieces that need no change as they are, and checks
@@ -85,26 +87,21 @@ const std::string kLongLine(40, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineBreakNormaliserTest,
-    ::testing::Values(
-        Case{"Empty", "", ""},
-        Case{"NoBreak", "abc", "abc"},
-        Case{"LoneLf", "a\nb", "a\r\nb"},
-        Case{"LoneCr", "a\rb", "a\r\nb"},
-        Case{"CrLfStays", "a\r\nb", "a\r\nb"},
-        Case{"LfCrIsTwoBreaks", "a\n\rb", "a\r\n\r\nb"},
-        Case{"CrCrLfIsTwoBreaks", "a\r\r\nb", "a\r\n\r\nb"},
-        Case{"TrailingLfKept", "a\n", "a\r\n"},
-        Case{"TrailingCrKept", "a\r", "a\r\n"},
-        Case{"TrailingCrLfKept", "a\r\n", "a\r\n"},
-        Case{"OnlyBreaks", "\n\n\r\r\r\n", "\r\n\r\n\r\n\r\n\r\n"},
-        Case{"BreaksAcrossVectorWidths", kLongLine + "\n" + kLongLine + "\r" + kLongLine + "\r\n" + kLongLine,
-             kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine},
-        // More lone breaks than one byte per vector lane can count.
-        Case{"ThousandsOfLoneLfs", repeated("\n", 20000), repeated("\r\n", 20000)},
-        Case{"ThousandsOfLoneCrs", repeated("\r", 20000), repeated("\r\n", 20000)},
-        Case{"ThousandsOfLfCr", repeated("\n\r", 10000), repeated("\r\n", 10001)},
-        Case{"ThousandsOfCrLf", repeated("ab\r\n", 5000), repeated("ab\r\n", 5000)}),
-    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+    ::testing::Values(Case{"Empty", "", ""}, Case{"NoBreak", "abc", "abc"}, Case{"LoneLf", "a\nb", "a\r\nb"},
+                      Case{"LoneCr", "a\rb", "a\r\nb"}, Case{"CrLfStays", "a\r\nb", "a\r\nb"},
+                      Case{"LfCrIsTwoBreaks", "a\n\rb", "a\r\n\r\nb"},
+                      Case{"CrCrLfIsTwoBreaks", "a\r\r\nb", "a\r\n\r\nb"}, Case{"TrailingLfKept", "a\n", "a\r\n"},
+                      Case{"TrailingCrKept", "a\r", "a\r\n"}, Case{"TrailingCrLfKept", "a\r\n", "a\r\n"},
+                      Case{"OnlyBreaks", "\n\n\r\r\r\n", "\r\n\r\n\r\n\r\n\r\n"},
+                      Case{"BreaksAcrossVectorWidths",
+                           kLongLine + "\n" + kLongLine + "\r" + kLongLine + "\r\n" + kLongLine,
+                           kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine},
+                      // More lone breaks than one byte per vector lane can count.
+                      Case{"ThousandsOfLoneLfs", repeated("\n", 20000), repeated("\r\n", 20000)},
+                      Case{"ThousandsOfLoneCrs", repeated("\r", 20000), repeated("\r\n", 20000)},
+                      Case{"ThousandsOfLfCr", repeated("\n\r", 10000), repeated("\r\n", 10001)},
+                      Case{"ThousandsOfCrLf", repeated("ab\r\n", 5000), repeated("ab\r\n", 5000)}),
+    charcount::test_support::rowName);
 
 TEST(LineBreakNormaliser, ChangesNoOtherByteValue)
 {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace charcount::testing {
+namespace charcount::test_support {
 
 // A capacity that no test file reaches.
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
@@ -22,4 +22,4 @@ inline std::string loadError(const std::filesystem::path& path, std::size_t capa
     return "(loaded)";
 }
 
-} // namespace charcount::testing
+} // namespace charcount::test_support

@@ -32,12 +32,12 @@
 namespace charcount {
 namespace {
 
-using testing::repeated;
-using testing::sameText;
-using testing::TempFolder;
+using test_support::repeated;
+using test_support::sameText;
+using test_support::TempFolder;
 
-using testing::kNoLimit;
-using testing::loadError;
+using test_support::kNoLimit;
+using test_support::loadError;
 constexpr uid_t kNobody = 65534;
 
 std::string cannotOpen(const std::filesystem::path& path, const std::string& reason)

@@ -5,6 +5,8 @@
 #include "temp_folder.h"
 #include "text_comparison.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +16,11 @@
 namespace charcount {
 namespace {
 
-using testing::repeated;
-using testing::sameText;
-using testing::kNoLimit;
-using testing::loadError;
-using testing::TempFolder;
+using test_support::kNoLimit;
+using test_support::loadError;
+using test_support::repeated;
+using test_support::sameText;
+using test_support::TempFolder;
 
 std::string loaded(const TempFolder& folder, std::string_view content, std::size_t capacity = kNoLimit)
 {
@@ -66,14 +68,10 @@ const std::size_t kManyPieces = 600'000;
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadedTextTest,
     ::testing::Values(
-        Case{"EmptyFile", "", ""},
-        Case{"LfLines", "one\ntwo\n", "one\r\ntwo\r\n"},
-        Case{"CrLines", "one\rtwo\r", "one\r\ntwo\r\n"},
-        Case{"CrLfLinesUnchanged", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
-        Case{"LfCrIsTwoBreaks", "a\n\rb", "a\r\n\r\nb"},
-        Case{"CrCrLfIsTwoBreaks", "a\r\r\nb", "a\r\n\r\nb"},
-        Case{"ZeroByteEndsTheText", std::string("ab\0cd", 5), "ab"},
-        Case{"ZeroByteFirst", std::string("\0ab", 3), ""},
+        Case{"EmptyFile", "", ""}, Case{"LfLines", "one\ntwo\n", "one\r\ntwo\r\n"},
+        Case{"CrLines", "one\rtwo\r", "one\r\ntwo\r\n"}, Case{"CrLfLinesUnchanged", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+        Case{"LfCrIsTwoBreaks", "a\n\rb", "a\r\n\r\nb"}, Case{"CrCrLfIsTwoBreaks", "a\r\r\nb", "a\r\n\r\nb"},
+        Case{"ZeroByteEndsTheText", std::string("ab\0cd", 5), "ab"}, Case{"ZeroByteFirst", std::string("\0ab", 3), ""},
         Case{"LoneCrBeforeZeroByte", std::string("a\r\0\n", 4), "a\r\n"},
         Case{"EveryCodeButZero", codes1To255(), codes1To255Normalised()},
         Case{"CrLfSplitAcrossPieces", "x" + repeated("\r\n", kManyPieces), "x" + repeated("\r\n", kManyPieces)},
@@ -85,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
              repeated("ab\r\n", kManyPieces / 4) + "\r\n" + repeated("cd\r\n", kManyPieces / 4)},
         Case{"ZeroByteAfterManyPieces", repeated("a", kManyPieces) + std::string(1, '\0') + "b",
              repeated("a", kManyPieces)}),
-    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 
 // Regression: a CR that ends a piece kept as read, followed by a piece that
 // needs changes, lost its LF when the loader switched to normalising. The
@@ -127,28 +125,23 @@ TEST_P(CapacityTest, TextLongerThanTheCapacityIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CapacityTest,
-    ::testing::Values(CapacityCase{"ExactlyFull", "abcd", 4, true},
-                      CapacityCase{"OneOver", "abcde", 4, false},
-                      CapacityCase{"NothingFitsInZero", "a", 0, false},
-                      CapacityCase{"EmptyFitsInZero", "", 0, true},
-                      CapacityCase{"LineBreakFillsIt", "ab\n", 4, true},
-                      CapacityCase{"LineBreakMakesItOver", "abc\n", 4, false},
-                      CapacityCase{"FinalLoneCrMakesItOver", "abc\r", 4, false},
-                      CapacityCase{"ZeroByteCutsItToFit", std::string("abcd\0ef", 7), 4, true},
-                      CapacityCase{"LargeFileExactlyFull", repeated("a\n", 300'000), 900'000, true},
-                      CapacityCase{"LargeFileOneOver", repeated("a\n", 300'000) + "a", 900'000, false},
-                      // Files larger than the capacity, whose text a zero byte may cut short enough.
-                      CapacityCase{"ZeroJustPastTheCapacityIsOver", repeated("a", 1000) + std::string(1, '\0') + "b",
-                                   999, false},
-                      CapacityCase{"ZeroCutsALargeFileToFitExactly",
-                                   repeated("a\n", 300'000) + std::string(1, '\0') + repeated("b", 600'000), 900'000,
-                                   true},
-                      CapacityCase{"LineBreaksBeforeTheZeroMakeItOver",
-                                   repeated("a\n", 300'000) + std::string(1, '\0') + repeated("b", 600'000), 899'999,
-                                   false},
-                      CapacityCase{"LoneCrBeforeTheZeroFitsWithItsLf", std::string("abc\r\0xyzuvw", 11), 5, true},
-                      CapacityCase{"LoneCrBeforeTheZeroMakesItOver", std::string("abc\r\0xyzuvw", 11), 4, false}),
-    [](const ::testing::TestParamInfo<CapacityCase>& row) { return std::string(row.param.name); });
+    ::testing::Values(
+        CapacityCase{"ExactlyFull", "abcd", 4, true}, CapacityCase{"OneOver", "abcde", 4, false},
+        CapacityCase{"NothingFitsInZero", "a", 0, false}, CapacityCase{"EmptyFitsInZero", "", 0, true},
+        CapacityCase{"LineBreakFillsIt", "ab\n", 4, true}, CapacityCase{"LineBreakMakesItOver", "abc\n", 4, false},
+        CapacityCase{"FinalLoneCrMakesItOver", "abc\r", 4, false},
+        CapacityCase{"ZeroByteCutsItToFit", std::string("abcd\0ef", 7), 4, true},
+        CapacityCase{"LargeFileExactlyFull", repeated("a\n", 300'000), 900'000, true},
+        CapacityCase{"LargeFileOneOver", repeated("a\n", 300'000) + "a", 900'000, false},
+        // Files larger than the capacity, whose text a zero byte may cut short enough.
+        CapacityCase{"ZeroJustPastTheCapacityIsOver", repeated("a", 1000) + std::string(1, '\0') + "b", 999, false},
+        CapacityCase{"ZeroCutsALargeFileToFitExactly",
+                     repeated("a\n", 300'000) + std::string(1, '\0') + repeated("b", 600'000), 900'000, true},
+        CapacityCase{"LineBreaksBeforeTheZeroMakeItOver",
+                     repeated("a\n", 300'000) + std::string(1, '\0') + repeated("b", 600'000), 899'999, false},
+        CapacityCase{"LoneCrBeforeTheZeroFitsWithItsLf", std::string("abc\r\0xyzuvw", 11), 5, true},
+        CapacityCase{"LoneCrBeforeTheZeroMakesItOver", std::string("abc\r\0xyzuvw", 11), 4, false}),
+    charcount::test_support::rowName);
 
 // A file larger than the capacity is measured first and then read again up
 // to its first zero byte: the text is the same as for a load without a limit.
@@ -169,15 +162,16 @@ TEST(LoadTextFile, AgreesWithThePlainRuleAtCapacitiesAboutTheTextAndTheFile)
     const TempFolder folder;
     std::mt19937 random(2311);
     std::uniform_int_distribution<std::size_t> fileSize(0, 700'000);
-    for (const testing::Breaks breaks : {testing::Breaks::LfOnly, testing::Breaks::CrOnly, testing::Breaks::AnyMix})
+    for (const test_support::Breaks breaks :
+         {test_support::Breaks::LfOnly, test_support::Breaks::CrOnly, test_support::Breaks::AnyMix})
         for (const double density : {0.01, 0.5, 1.0})
             for (const bool withZero : {false, true}) {
-                std::string content = testing::randomText(fileSize(random), density, breaks, random);
+                std::string content = test_support::randomText(fileSize(random), density, breaks, random);
                 std::replace(content.begin(), content.end(), '\0', 'z');
                 if (withZero && !content.empty()) // in the second half, past the first pieces
                     content[std::uniform_int_distribution<std::size_t>(content.size() / 2, content.size() - 1)(random)] =
                         '\0';
-                const std::string text = testing::normalisedByTheRule(content.substr(0, content.find('\0')));
+                const std::string text = test_support::normalisedByTheRule(content.substr(0, content.find('\0')));
                 const std::filesystem::path file = folder.write("file.txt", content);
                 for (const std::size_t about : {text.size(), content.size()})
                     for (const std::size_t above : {0, 1, 2}) {

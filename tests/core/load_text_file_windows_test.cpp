@@ -5,6 +5,8 @@
 #include "load_result.h"
 #include "temp_folder.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
@@ -22,9 +24,9 @@
 namespace charcount {
 namespace {
 
-using testing::kNoLimit;
-using testing::loadError;
-using testing::TempFolder;
+using test_support::kNoLimit;
+using test_support::loadError;
+using test_support::TempFolder;
 
 std::string utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
@@ -66,9 +68,12 @@ std::string cannotOpen(const std::filesystem::path& fullPath, DWORD code)
 
 std::string loaded(const std::filesystem::path& path) { return std::string(loadTextFile(path, kNoLimit)); }
 
+// SystemTextInMessage: the messages that carry a system text, a suite of
+// their own, which runs again with the system's texts in Russian.
+//
 // Every text the tests meet is the system's, ended as the system ends it:
 // with a period and a line break, which the message leaves out.
-TEST(LoadTextFile, SystemTextsOfTheErrorsEndInAPeriodAndALineBreak)
+TEST(SystemTextInMessage, SystemTextsOfTheErrorsEndInAPeriodAndALineBreak)
 {
     for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
                              ERROR_SHARING_VIOLATION, ERROR_INVALID_HANDLE}) {
@@ -79,7 +84,7 @@ TEST(LoadTextFile, SystemTextsOfTheErrorsEndInAPeriodAndALineBreak)
     }
 }
 
-TEST(LoadTextFile, MissingFileIsNamedWithItsFullPathAndTheSystemsReason)
+TEST(SystemTextInMessage, MissingFileIsNamedWithItsFullPathAndTheSystemsReason)
 {
     const TempFolder folder;
     const std::filesystem::path missing = folder.path() / L"missing.txt";
@@ -88,14 +93,14 @@ TEST(LoadTextFile, MissingFileIsNamedWithItsFullPathAndTheSystemsReason)
     EXPECT_EQ(loadError(inMissingFolder), cannotOpen(inMissingFolder, ERROR_PATH_NOT_FOUND));
 }
 
-TEST(LoadTextFile, RelativePathIsExpandedAgainstTheCurrentFolderWithBackslashes)
+TEST(SystemTextInMessage, RelativePathIsExpandedAgainstTheCurrentFolderWithBackslashes)
 {
     const std::filesystem::path current = std::filesystem::current_path();
     EXPECT_EQ(loadError(L"no-such-folder/../no-such-file.txt"),
               cannotOpen(current / L"no-such-file.txt", ERROR_FILE_NOT_FOUND));
 }
 
-TEST(LoadTextFile, FolderIsRefused)
+TEST(SystemTextInMessage, FolderIsRefused)
 {
     const TempFolder folder;
     EXPECT_EQ(loadError(folder.path()), cannotOpen(folder.path(), ERROR_ACCESS_DENIED));
@@ -126,14 +131,14 @@ TEST_P(WideFileNameTest, LoadsAndIsShownWithEveryCharacterAsItIs)
     EXPECT_NE(message.find("\\" + GetParam().shown + ".missing\""), std::string::npos) << message;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WideFileNameTest,
-    ::testing::Values(NameCase{"Cyrillic", L"\u0444\u0430\u0439\u043B.txt", "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt"},
-                      NameCase{"CyrillicFromUtf8", std::filesystem::path(u8"Ёлка ёж.txt"),
-                               "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xD1\x91\xD0\xB6.txt"},
-                      NameCase{"Cjk", L"\u6587\u4EF6.txt", "\xE6\x96\x87\xE4\xBB\xB6.txt"},
-                      NameCase{"OutsideTheBasicPlane", L"\U0001F600.txt", "\xF0\x9F\x98\x80.txt"}),
-    [](const ::testing::TestParamInfo<NameCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WideFileNameTest,
+                         ::testing::Values(NameCase{"Cyrillic", L"\u0444\u0430\u0439\u043B.txt",
+                                                    "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt"},
+                                           NameCase{"CyrillicFromUtf8", std::filesystem::path(u8"Ёлка ёж.txt"),
+                                                    "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xD1\x91\xD0\xB6.txt"},
+                                           NameCase{"Cjk", L"\u6587\u4EF6.txt", "\xE6\x96\x87\xE4\xBB\xB6.txt"},
+                                           NameCase{"OutsideTheBasicPlane", L"\U0001F600.txt", "\xF0\x9F\x98\x80.txt"}),
+                         charcount::test_support::rowName);
 
 // Opened by another handle in the same process with the given access and
 // sharing; whether the load then goes through.
@@ -167,15 +172,15 @@ TEST_P(FileHeldOpenTest, IsRefusedOnlyWhileSomeoneMayWriteItOrDeniesReading)
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileHeldOpenTest,
-    ::testing::Values(HolderCase{"ReaderSharingAll", GENERIC_READ, kShareAll, true},
-                      HolderCase{"ReaderDenyingWriters", GENERIC_READ, FILE_SHARE_READ, true},
-                      HolderCase{"WriterSharingAll", GENERIC_WRITE, kShareAll, false},
-                      HolderCase{"ReaderAndWriter", GENERIC_READ | GENERIC_WRITE, kShareAll, false},
-                      HolderCase{"AppenderSharingAll", FILE_APPEND_DATA, kShareAll, false},
-                      HolderCase{"ReaderDenyingReaders", GENERIC_READ, FILE_SHARE_WRITE, false}),
-    [](const ::testing::TestParamInfo<HolderCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FileHeldOpenTest,
+                         ::testing::Values(HolderCase{"ReaderSharingAll", GENERIC_READ, kShareAll, true},
+                                           HolderCase{"ReaderDenyingWriters", GENERIC_READ, FILE_SHARE_READ, true},
+                                           HolderCase{"WriterSharingAll", GENERIC_WRITE, kShareAll, false},
+                                           HolderCase{"ReaderAndWriter", GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                                      false},
+                                           HolderCase{"AppenderSharingAll", FILE_APPEND_DATA, kShareAll, false},
+                                           HolderCase{"ReaderDenyingReaders", GENERIC_READ, FILE_SHARE_WRITE, false}),
+                         charcount::test_support::rowName);
 
 // A second program, hold_open_for_writing.exe beside this one, that has the
 // file open for writing until it is told to let go.
@@ -333,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeviceNameTest,
                                            DeviceCase{"NulAsADevicePath", L"\\\\.\\NUL", "\\\\.\\NUL"},
                                            DeviceCase{"Con", L"con", "\\\\.\\con"},
                                            DeviceCase{"ConsoleInput", L"CONIN$", "\\\\.\\CONIN$"}),
-                         [](const ::testing::TestParamInfo<DeviceCase>& row) { return std::string(row.param.name); });
+                         charcount::test_support::rowName);
 
 // Before Windows 11 a device name is a device in any folder and with any
 // extension; from then on only as the name alone.

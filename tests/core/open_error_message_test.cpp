@@ -1,5 +1,7 @@
 #include "core/open_error_message.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 namespace charcount {
@@ -28,9 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PeriodsAndSpacesInterleaved", "Odd . .\t. ", "Odd"},
                       Case{"ControlCharactersAtTheEnd", "Bad\x01\x1F", "Bad"},
                       Case{"PeriodsInsideKept", "Version 1.0 failed", "Version 1.0 failed"},
-                      Case{"OtherPunctuationKept", "Really!", "Really!"},
-                      Case{"NothingButPunctuation", ". . .", ""}),
-    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+                      Case{"OtherPunctuationKept", "Really!", "Really!"}, Case{"NothingButPunctuation", ". . .", ""}),
+    charcount::test_support::rowName);
 
 } // namespace
 } // namespace charcount

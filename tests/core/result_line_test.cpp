@@ -1,5 +1,7 @@
 #include "core/result_line.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -32,16 +34,16 @@ TEST_P(ResultLine, IsTheTwoLiteralsAroundTheDecimalCountThenTheNeedle)
     EXPECT_EQ(resultLine(c.count, c.needle), Text(expected.begin(), expected.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ResultLine,
-    testing::Values(ResultLineCase{"SeventeenSmallCyrillicA", 17, "\xE0", "17"},
-                    ResultLineCase{"ZeroForEmptyNeedleEndsWithTheSpace", 0, "", "0"},
-                    ResultLineCase{"TwoCharacterNeedleShownWhole", 0, "ab", "0"},
-                    ResultLineCase{"OneStillSaysCharactersPlural", 1, "x", "1"},
-                    ResultLineCase{"NoGroupingForLargeCounts", 1234567, " ", "1234567"},
-                    ResultLineCase{"LargestCount", std::numeric_limits<Count>::max(), "\xFF", "2147483647"},
-                    ResultLineCase{"NeedleBytesUnchanged", 3, std::string("\x98\0\r\n&", 5), "3"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ResultLine,
+                         testing::Values(ResultLineCase{"SeventeenSmallCyrillicA", 17, "\xE0", "17"},
+                                         ResultLineCase{"ZeroForEmptyNeedleEndsWithTheSpace", 0, "", "0"},
+                                         ResultLineCase{"TwoCharacterNeedleShownWhole", 0, "ab", "0"},
+                                         ResultLineCase{"OneStillSaysCharactersPlural", 1, "x", "1"},
+                                         ResultLineCase{"NoGroupingForLargeCounts", 1234567, " ", "1234567"},
+                                         ResultLineCase{"LargestCount", std::numeric_limits<Count>::max(), "\xFF",
+                                                        "2147483647"},
+                                         ResultLineCase{"NeedleBytesUnchanged", 3, std::string("\x98\0\r\n&", 5), "3"}),
+                         charcount::test_support::rowName);
 
 TEST(ResultLineLiterals, AreFifteenAndTenCharactersOfWindows1251)
 {

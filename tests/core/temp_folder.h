@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace charcount::testing {
+namespace charcount::test_support {
 
 // A fresh folder for one test's files, removed with all it holds afterwards.
 class TempFolder {
@@ -39,4 +39,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace charcount::testing
+} // namespace charcount::test_support

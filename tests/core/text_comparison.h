@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace charcount::testing {
+namespace charcount::test_support {
 
 // `count` copies of `part`, for texts too large to write out.
 inline std::string repeated(std::string_view part, std::size_t count)
@@ -43,4 +43,4 @@ inline ::testing::AssertionResult sameText(std::string_view actual, std::string_
                                          << " instead of" << bytesFrom(expected);
 }
 
-} // namespace charcount::testing
+} // namespace charcount::test_support

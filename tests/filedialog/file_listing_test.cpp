@@ -1,5 +1,6 @@
 #include "dialog_owner.h"
 #include "file_dialog_driving.h"
+#include "qt_test_main.h"
 #include "russian_application.h"
 
 #include <QByteArray>
@@ -216,12 +217,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    // An English system language, as Qt reads it at start: the list is
-    // Russian whatever it is.
-    qputenv("LC_ALL", "C.UTF-8");
-    RussianApplication application(argc, argv);
-    FileListingTest test;
-    return QTest::qExec(&test, argc, argv);
+    return charcount::test_support::runQtTests<RussianApplication, FileListingTest>(
+        argc, argv,
+        // An English system language, as Qt reads it at start: the list is
+        // Russian whatever it is.
+        [] { qputenv("LC_ALL", "C.UTF-8"); });
 }
 
 #include "file_listing_test.moc"

@@ -8,6 +8,8 @@
 
 #include "core/text.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Document, Capacity,
                     CapacityCase{"ReplacingLessThanItAdds", 0, 1, "xyzw", true},
                     CapacityCase{"ReplacingAsMuchAsItAdds", 0, 3, "xyzwv", false},
                     CapacityCase{"FarPast", 3, 0, "0123456789", true}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 // clang-format on
 
 TEST(Document, ALoadOverTheCapacityIsRefusedAndTheTextStays)

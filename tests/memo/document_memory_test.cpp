@@ -9,6 +9,8 @@
 
 #include "core/text.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Document, UndoneText,
                    [](Document& d) { d.replace(d.size(), 0, "x", charcount::memo::EditKind::Typing); }},
         UndoneCase{"PasteThenKey", [](Document& d, char c) { d.replace(0, 0, std::string(kLarge, c)); },
                    [](Document& d) { d.replace(d.size(), 0, "x", charcount::memo::EditKind::Typing); }}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 // clang-format on
 
 struct CopyCase {
@@ -168,7 +170,7 @@ TEST_P(CopyOfALargeText, HoldsOnlyItsOwnTextOnceTheTextIsReplaced)
 INSTANTIATE_TEST_SUITE_P(Document, CopyOfALargeText,
     testing::Values(CopyCase{"AFewCharacters", 4},
                     CopyCase{"AQuarterOfIt", kLarge / 4}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 // clang-format on
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "core/count.h"
 #include "core/text.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,15 +64,15 @@ TEST_P(Replace, GivesTheEditedText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, Replace,
-    testing::Values(ReplaceCase{"InsertAtStart", "bcd", 0, 0, "a", "abcd"},
-                    ReplaceCase{"InsertInside", "ad", 1, 0, "bc", "abcd"},
-                    ReplaceCase{"InsertAtEnd", "ab", 2, 0, "cd", "abcd"},
-                    ReplaceCase{"RemoveInside", "abXYcd", 2, 2, "", "abcd"},
-                    ReplaceCase{"RemoveAll", "abcd", 0, 4, "", ""},
-                    ReplaceCase{"ReplaceRange", "a--d", 1, 2, "bc", "abcd"},
-                    ReplaceCase{"LineBreak", "abcd", 2, 0, "\r\n", "ab\r\ncd"},
-                    ReplaceCase{"IntoEmpty", "", 0, 0, "abcd", "abcd"}),
-    [](const auto& row) { return std::string(row.param.name); });
+                         testing::Values(ReplaceCase{"InsertAtStart", "bcd", 0, 0, "a", "abcd"},
+                                         ReplaceCase{"InsertInside", "ad", 1, 0, "bc", "abcd"},
+                                         ReplaceCase{"InsertAtEnd", "ab", 2, 0, "cd", "abcd"},
+                                         ReplaceCase{"RemoveInside", "abXYcd", 2, 2, "", "abcd"},
+                                         ReplaceCase{"RemoveAll", "abcd", 0, 4, "", ""},
+                                         ReplaceCase{"ReplaceRange", "a--d", 1, 2, "bc", "abcd"},
+                                         ReplaceCase{"LineBreak", "abcd", 2, 0, "\r\n", "ab\r\ncd"},
+                                         ReplaceCase{"IntoEmpty", "", 0, 0, "abcd", "abcd"}),
+                         charcount::test_support::rowName);
 
 TEST(Document, ReadsCharactersSlicesAndCopiesAcrossEdits)
 {
@@ -189,13 +191,12 @@ TEST_P(Lines, StartAndHoldTheirOffsets)
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, Lines,
-    testing::Values(LinesCase{"OneLine", "abc", {0}},
-                    LinesCase{"TwoLines", "ab\r\ncd", {0, 4}},
-                    // An offset between CR and LF, or at the end, belongs to the line it ends.
-                    LinesCase{"FinalLineBreakEndsWithAnEmptyLine", "ab\r\n", {0, 4}},
-                    LinesCase{"EmptyLines", "\r\n\r\n\r\n", {0, 2, 4, 6}},
-                    LinesCase{"Empty", "", {0}}),
-    [](const auto& row) { return std::string(row.param.name); });
+                         testing::Values(LinesCase{"OneLine", "abc", {0}}, LinesCase{"TwoLines", "ab\r\ncd", {0, 4}},
+                                         // An offset between CR and LF, or at the end, belongs to the line it ends.
+                                         LinesCase{"FinalLineBreakEndsWithAnEmptyLine", "ab\r\n", {0, 4}},
+                                         LinesCase{"EmptyLines", "\r\n\r\n\r\n", {0, 2, 4, 6}},
+                                         LinesCase{"Empty", "", {0}}),
+                         charcount::test_support::rowName);
 
 // Long enough for the line index's blocks, with line breaks on both sides of
 // block edges and pieces from edits.

@@ -2,6 +2,8 @@
 
 #include "memo/document.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Offset, NarrowDeathTest,
                     NarrowCase{"TheLargestInt64", Offset{kInt64Max}, kIntMax, false, kInt64Max, true},
                     // A bare cast made it -1 in either.
                     NarrowCase{"NoOffset", kNoOffset, kIntMax, false, kInt64Max, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 // clang-format on
 
 struct FromCase {
@@ -115,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Offset, From,
                     FromCase{"TheLargestIntPastASmallText", kIntMax, 10, 10},
                     FromCase{"TheLargestInt64", kInt64Max, Offset{kIntMax}, Offset{kIntMax}},
                     FromCase{"IntoTheLargestText", kInt64Max, kNoOffset, Offset{kInt64Max}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 // clang-format on
 
 } // namespace

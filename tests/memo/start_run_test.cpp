@@ -1,5 +1,7 @@
 #include "memo/start_run.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(StartRun, InPlace,
                                          ReplaceCase{"AcrossEveryChunk", 1, 9999, 2, 99'000, 0},
                                          ReplaceCase{"AFullChunkOverflows", 100, 100, 9, 0, 20},
                                          ReplaceCase{"LinesRemovedAndAdded", 5000, 5010, 1, 0, 0}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         charcount::test_support::rowName);
 
 TEST(StartRun, SplitAtTheEndsLeavesEmptyRuns)
 {

@@ -3,11 +3,14 @@
 #include "memo/char_classes.h"
 #include "memo/document.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,22 +26,90 @@ void typeAtEnd(Document& document, std::string_view keys)
                          EditKind::Typing);
 }
 
-TEST(Undo, TypingIsUndoneWordByWord)
+// What one undo takes back: the text it leaves and where it puts the caret.
+struct UndoneTo {
+    const char* text;
+    std::size_t caret;
+};
+
+// Edits, then the undos that take them back to where the document started,
+// one row each: which edits make one step.
+struct GroupingCase {
+    const char* name;
+    void (*edit)(Document&);
+    std::vector<UndoneTo> undos;
+};
+
+void PrintTo(const GroupingCase& c, std::ostream* out)
 {
+    *out << c.name;
+}
+
+class UndoGrouping : public testing::TestWithParam<GroupingCase> {};
+
+TEST_P(UndoGrouping, EachUndoTakesBackOneStepAndRedoBringsAllBack)
+{
+    const GroupingCase& c = GetParam();
     Document document;
-    typeAtEnd(document, "hello big\nworld");
-    ASSERT_EQ(textOf(document), "hello big\r\nworld");
-    const char* expected[] = {"hello big\r\n", "hello ", ""};
-    for (const char* text : expected) {
-        ASSERT_TRUE(document.canUndo());
-        document.undo();
-        EXPECT_EQ(textOf(document), text);
+    c.edit(document);
+    const std::string edited = textOf(document);
+    for (const UndoneTo& undone : c.undos) {
+        ASSERT_TRUE(document.canUndo()) << "before " << undone.text;
+        EXPECT_EQ(document.undo(), undone.caret) << undone.text;
+        EXPECT_EQ(textOf(document), undone.text);
     }
     EXPECT_FALSE(document.canUndo());
     while (document.canRedo())
         document.redo();
-    EXPECT_EQ(textOf(document), "hello big\r\nworld");
+    EXPECT_EQ(textOf(document), edited);
 }
+
+INSTANTIATE_TEST_SUITE_P(Document, UndoGrouping,
+                         testing::Values(GroupingCase{"TypingIsUndoneWordByWord",
+                                                      [](Document& d) { typeAtEnd(d, "hello big\nworld"); },
+                                                      {{"hello big\r\n", 11}, {"hello ", 6}, {"", 0}}},
+                                         GroupingCase{"TypingElsewhereStartsANewStep",
+                                                      [](Document& d) {
+                                                          typeAtEnd(d, "abc");
+                                                          d.replace(0, 0, "x", EditKind::Typing);
+                                                      },
+                                                      {{"abc", 0}, {"", 0}}},
+                                         GroupingCase{"TypingAfterAnotherEditStartsANewStep",
+                                                      [](Document& d) {
+                                                          typeAtEnd(d, "ab");
+                                                          d.replace(2, 0, "--");
+                                                          typeAtEnd(d, "cd");
+                                                      },
+                                                      {{"ab--", 4}, {"ab", 2}, {"", 0}}},
+                                         GroupingCase{"TypingAfterAnUndoStartsANewStep",
+                                                      [](Document& d) {
+                                                          typeAtEnd(d, "ab cd");
+                                                          d.undo();
+                                                          typeAtEnd(d, "ef");
+                                                      },
+                                                      {{"ab ", 3}, {"", 0}}},
+                                         GroupingCase{"BackspacesInARowAreOneStep",
+                                                      [](Document& d) {
+                                                          d.load(Text("abcdef"));
+                                                          for (std::size_t at = 5; at >= 3; --at)
+                                                              d.replace(at, 1, {}, EditKind::Typing);
+                                                      },
+                                                      {{"abcdef", 6}, {"", 0}}},
+                                         GroupingCase{"DeletesInARowAreOneStep",
+                                                      [](Document& d) {
+                                                          d.load(Text("abcdef"));
+                                                          for (int n = 0; n < 3; ++n)
+                                                              d.replace(1, 1, {}, EditKind::Typing);
+                                                      },
+                                                      {{"abcdef", 4}, {"", 0}}},
+                                         GroupingCase{"TypingOverASelectionIsOneStepWithWhatFollows",
+                                                      [](Document& d) {
+                                                          d.load(Text("a big cat"));
+                                                          d.replace(2, 3, "s", EditKind::Typing);
+                                                          d.replace(3, 0, "m", EditKind::Typing);
+                                                      },
+                                                      {{"a big cat", 5}, {"", 0}}}),
+                         charcount::test_support::rowName);
 
 // Whether a letter typed after `before` starts a step of its own: after
 // a space or a line break, as the word moves see them, and nowhere else.
@@ -76,71 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Document, TypingAfter,
                                          WordStartCase{"CyrillicLetter", '\xE0', false},
                                          WordStartCase{"Sign", '.', false}, WordStartCase{"Ellipsis", '\x85', false},
                                          WordStartCase{"ControlCharacter", '\x1C', false}),
-                         [](const auto& row) { return std::string(row.param.name); });
-
-TEST(Undo, TypingElsewhereStartsANewStep)
-{
-    Document document;
-    typeAtEnd(document, "abc");
-    document.replace(0, 0, "x", EditKind::Typing);
-    document.undo();
-    EXPECT_EQ(textOf(document), "abc");
-}
-
-TEST(Undo, TypingAfterAnotherEditStartsANewStep)
-{
-    Document document;
-    typeAtEnd(document, "ab");
-    document.replace(2, 0, "--");
-    typeAtEnd(document, "cd");
-    document.undo();
-    EXPECT_EQ(textOf(document), "ab--");
-    document.undo();
-    EXPECT_EQ(textOf(document), "ab");
-}
-
-TEST(Undo, TypingAfterAnUndoStartsANewStep)
-{
-    Document document;
-    typeAtEnd(document, "ab cd");
-    document.undo();
-    typeAtEnd(document, "ef");
-    document.undo();
-    EXPECT_EQ(textOf(document), "ab ");
-}
-
-TEST(Undo, BackspacesInARowAreOneStep)
-{
-    Document document;
-    document.load(Text("abcdef"));
-    for (std::size_t at = 5; at >= 3; --at)
-        document.replace(at, 1, {}, EditKind::Typing);
-    ASSERT_EQ(textOf(document), "abc");
-    EXPECT_EQ(document.undo(), 6u);
-    EXPECT_EQ(textOf(document), "abcdef");
-}
-
-TEST(Undo, DeletesInARowAreOneStep)
-{
-    Document document;
-    document.load(Text("abcdef"));
-    for (int n = 0; n < 3; ++n)
-        document.replace(1, 1, {}, EditKind::Typing);
-    ASSERT_EQ(textOf(document), "aef");
-    document.undo();
-    EXPECT_EQ(textOf(document), "abcdef");
-}
-
-TEST(Undo, TypingOverASelectionIsOneStepWithWhatFollows)
-{
-    Document document;
-    document.load(Text("a big cat"));
-    document.replace(2, 3, "s", EditKind::Typing);
-    document.replace(3, 0, "m", EditKind::Typing);
-    ASSERT_EQ(textOf(document), "a sm cat");
-    document.undo();
-    EXPECT_EQ(textOf(document), "a big cat");
-}
+                         charcount::test_support::rowName);
 
 TEST(Undo, StepUndoesEverythingBetweenItsEnds)
 {
@@ -198,13 +205,13 @@ TEST_P(UndoCaret, GoesWhereTheStepChangedTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, UndoCaret,
-    testing::Values(CaretCase{"Insertion", 3, 0, "abc", EditKind::Other, 3, 6},
-                    CaretCase{"Removal", 3, 4, "", EditKind::Other, 7, 3},
-                    CaretCase{"Backspace", 3, 1, "", EditKind::Other, 4, 3},
-                    // Once after what came back, one character late.
-                    CaretCase{"ForwardDelete", 3, 1, "", EditKind::ForwardDelete, 3, 3},
-                    CaretCase{"Replacement", 2, 3, "x", EditKind::Other, 5, 3}),
-    [](const auto& row) { return std::string(row.param.name); });
+                         testing::Values(CaretCase{"Insertion", 3, 0, "abc", EditKind::Other, 3, 6},
+                                         CaretCase{"Removal", 3, 4, "", EditKind::Other, 7, 3},
+                                         CaretCase{"Backspace", 3, 1, "", EditKind::Other, 4, 3},
+                                         // Once after what came back, one character late.
+                                         CaretCase{"ForwardDelete", 3, 1, "", EditKind::ForwardDelete, 3, 3},
+                                         CaretCase{"Replacement", 2, 3, "x", EditKind::Other, 5, 3}),
+                         charcount::test_support::rowName);
 
 TEST(Undo, NewEditDropsWhatCouldBeRedone)
 {

@@ -1,5 +1,7 @@
 #include "memo/visual_lines.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(VisualLines, Wrap,
                     WrapCase{"EmptyLines", "\r\n\r\n", 10, {"\r\n", "\r\n", ""}},
                     WrapCase{"EmptyText", "", 10, {""}},
                     WrapCase{"LoneCarriageReturnHasAWidth", "a\rb", 2, {"a\r", "b"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 // clang-format on
 
 TEST(VisualLines, TabStopsCountFromTheVisualLinesStart)
@@ -285,13 +287,14 @@ TEST_P(Repair, GivesTheSameAsAFreshWrap)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(VisualLines, Repair,
+INSTANTIATE_TEST_SUITE_P(
+    VisualLines, Repair,
     testing::Values(EditCase{"InsertAtStart", 0, 0, "x"}, EditCase{"InsertInside", 500, 0, "two words "},
                     EditCase{"InsertAtEnd", 1000, 0, "more"}, EditCase{"RemoveOne", 400, 1, ""},
                     EditCase{"RemoveMany", 100, 700, ""}, EditCase{"AddLineBreak", 600, 0, "\r\n"},
                     EditCase{"JoinLines", 0, 2000, "a"}, EditCase{"LongInsertion", 300, 5, std::string(400, 'q')},
                     EditCase{"SpacesAtTheStart", 0, 0, "     "}, EditCase{"ReplaceAll", 0, 100000, "new\r\ntext"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    charcount::test_support::rowName);
 
 // Edits where only parts of the wrap are known, as after a jump into the
 // text: a change inside one part is repaired there and the parts after it

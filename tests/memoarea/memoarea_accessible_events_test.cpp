@@ -2,7 +2,7 @@
 // removals, the caret and the selection, a large change with a short text.
 #include "accessible_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 #include "typing.h"
 
 #include "memoarea/MemoArea.h"
@@ -142,5 +142,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaAccessibleEventsTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaAccessibleEventsTest)
 #include "memoarea_accessible_events_test.moc"

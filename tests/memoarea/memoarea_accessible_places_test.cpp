@@ -3,7 +3,7 @@
 // screen and a few screens around it.
 #include "accessible_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 
 #include "memoarea/MemoArea.h"
 
@@ -120,5 +120,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaAccessiblePlacesTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaAccessiblePlacesTest)
 #include "memoarea_accessible_places_test.moc"

@@ -3,7 +3,7 @@
 // line and sentence, and edits through the code page rule.
 #include "accessible_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 
 #include "memoarea/MemoArea.h"
 
@@ -339,5 +339,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaAccessibleTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaAccessibleTest)
 #include "memoarea_accessible_test.moc"

@@ -2,7 +2,7 @@
 // own AT-SPI bridge, over an accessibility bus, with the reader listening to
 // text changes. Run on an X server with a bus of its own
 // (with_accessibility_bus.sh); skipped elsewhere.
-#include "test_main.h"
+#include "qt_test_main.h"
 
 #include "memoarea/MemoArea.h"
 #include "memoarea/MemoAreaAccessibleEvents.h"
@@ -249,5 +249,5 @@ private:
     std::unique_ptr<MemoArea> area_;
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaAtspiTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaAtspiTest)
 #include "memoarea_atspi_test.moc"

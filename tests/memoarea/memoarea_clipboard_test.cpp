@@ -3,7 +3,7 @@
 // the program.
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 
 #include "memoarea/MemoArea.h"
 #include "memoarea/offered_text.h"
@@ -36,7 +36,14 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("\u0430\u2028\u03B2\u00A0z\nq\r\nr\rs"));
         QTest::keyClick(area_.get(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(bytes(*area_), QByteArray("ab\xE0\r\n?\xA0z\r\nq\r\nr\r\ns"));
+        // What is shown is what is counted.
+        QCOMPARE(area_->shownText(0, area_->document().size()), QStringLiteral("ab\u0430\n?\u00A0z\nq\nr\ns"));
         QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(bytes(*area_), QByteArray("ab"));
+        // The same through the area's own commands, as a menu calls them.
+        area_->paste();
+        QCOMPARE(bytes(*area_), QByteArray("ab\xE0\r\n?\xA0z\r\nq\r\nr\r\ns"));
+        area_->undo();
         QCOMPARE(bytes(*area_), QByteArray("ab"));
     }
 
@@ -215,5 +222,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaClipboardTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaClipboardTest)
 #include "memoarea_clipboard_test.moc"

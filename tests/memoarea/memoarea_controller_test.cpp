@@ -2,7 +2,7 @@
 // the area takes before a window's shortcuts.
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 
 #include "memoarea/MemoArea.h"
 
@@ -321,5 +321,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaControllerTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaControllerTest)
 #include "memoarea_controller_test.moc"

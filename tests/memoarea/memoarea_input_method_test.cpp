@@ -2,7 +2,7 @@
 // drawn, its commit and what it is told of the text.
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 #include "typing.h"
 
 #include "memoarea/MemoArea.h"
@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaInputMethodTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaInputMethodTest)
 #include "memoarea_input_method_test.moc"

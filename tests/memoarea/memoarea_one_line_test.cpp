@@ -1,6 +1,6 @@
 #include "memo_texts.h"
+#include "qt_test_main.h"
 #include "shown_widget.h"
-#include "test_main.h"
 
 #include "memoarea/MemoArea.h"
 
@@ -114,5 +114,5 @@ private:
     std::unique_ptr<MemoArea> area_;
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaOneLineTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaOneLineTest)
 #include "memoarea_one_line_test.moc"

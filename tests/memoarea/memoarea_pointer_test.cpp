@@ -1,5 +1,6 @@
 // The text area and the mouse: clicks, drags that select, the wheel, drag
 // and drop and the context menu.
+#include "drop.h"
 #include "held_mouse.h"
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
@@ -214,13 +215,10 @@ private slots:
         mime.setText(dropped);
         // Shift asks for a move where both are offered.
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(area_->viewport(), &enter);
-        QDropEvent drop(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QCOMPARE(drop.proposedAction(), Qt::MoveAction);
-        QApplication::sendEvent(area_->viewport(), &drop);
-        QVERIFY(drop.isAccepted());
-        QCOMPARE(int(drop.dropAction()), answer);
+        const DropAnswer drop = dropFromElsewhere(area_->viewport(), QPoint(5, 5), mime, offered, Qt::ShiftModifier);
+        QCOMPARE(drop.proposed, Qt::MoveAction);
+        QVERIFY(drop.accepted);
+        QCOMPARE(int(drop.action), answer);
     }
 
     void theWheelScrollsAndTheCaretStays()
@@ -259,10 +257,7 @@ private slots:
         QCOMPARE(area_->topOffset(), top);
         QMimeData mime;
         mime.setText(QStringLiteral("x"));
-        QDragEnterEvent enter(margin, Qt::CopyAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(area_->viewport(), &enter);
-        QDropEvent drop(margin, Qt::CopyAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(area_->viewport(), &drop);
+        dropFromElsewhere(area_->viewport(), margin, mime);
         QCOMPARE(area_->document().slice(top, 4), charcount::Text("lixn", 4));
     }
 
@@ -272,11 +267,7 @@ private slots:
         QMimeData mime;
         mime.setText(QStringLiteral("\u03B1\u0430\n"));
         const QPoint at = area_->characterRect(1).topLeft() - area_->viewport()->pos() + QPoint(1, 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(area_->viewport(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(area_->viewport(), &drop);
+        QVERIFY(dropFromElsewhere(area_->viewport(), at, mime).entered);
         QCOMPARE(bytes(*area_), QByteArray("a?\xE0\r\nb"));
         area_->undo();
         QCOMPARE(bytes(*area_), QByteArray("ab"));
@@ -323,11 +314,7 @@ private slots:
     {
         area_->load(asText("ab"));
         std::unique_ptr<QMimeData> mime(withoutText());
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(area_->viewport(), &enter);
-        QVERIFY(!enter.isAccepted());
-        QDropEvent drop(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(area_->viewport(), &drop);
+        QVERIFY(!dropFromElsewhere(area_->viewport(), QPoint(5, 5), *mime).entered);
         QCOMPARE(bytes(*area_), QByteArray("ab"));
     }
 

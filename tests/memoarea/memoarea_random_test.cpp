@@ -9,9 +9,10 @@
 //
 // A long run is one command: MEMOAREA_RANDOM_SEED runs that seed alone in
 // place of the four rows, MEMOAREA_RANDOM_STEPS sets the steps of each row.
+#include "drop.h"
 #include "held_mouse.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 #include "typing.h"
 
 #include "memoarea/MemoArea.h"
@@ -60,6 +61,56 @@ const QString kEntered[] = {
     QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("x\ny\r\nz"),
     QStringLiteral("longerwordthanalinecanhold"),
 };
+
+// The kinds of step a run draws from.
+enum class StepKind {
+    Type,
+    Enter,
+    Backspace,
+    Delete,
+    DeleteWord,
+    Paste,
+    Cut,
+    UndoOrRedo,
+    MoveKey,
+    SelectAll,
+    Click,
+    MultipleClickHeld,
+    MoveHeld,
+    DropFromElsewhere,
+    InputMethodCommit,
+    SetSelection,
+    Load,
+    ClickRightOfALine,
+    WheelAndEvents
+};
+
+// Each kind as often as it is drawn: typing three times as often as most,
+// undo or redo and moving a held button twice. The order is part of a
+// seed's replay.
+constexpr StepKind kDrawnKinds[] = {StepKind::Type,
+                                    StepKind::Type,
+                                    StepKind::Type,
+                                    StepKind::Enter,
+                                    StepKind::Backspace,
+                                    StepKind::Delete,
+                                    StepKind::DeleteWord,
+                                    StepKind::Paste,
+                                    StepKind::Cut,
+                                    StepKind::UndoOrRedo,
+                                    StepKind::UndoOrRedo,
+                                    StepKind::MoveKey,
+                                    StepKind::SelectAll,
+                                    StepKind::Click,
+                                    StepKind::MultipleClickHeld,
+                                    StepKind::MoveHeld,
+                                    StepKind::MoveHeld,
+                                    StepKind::DropFromElsewhere,
+                                    StepKind::InputMethodCommit,
+                                    StepKind::SetSelection,
+                                    StepKind::Load,
+                                    StepKind::ClickRightOfALine,
+                                    StepKind::WheelAndEvents};
 
 std::string asString(const QByteArray& bytes)
 {
@@ -192,23 +243,21 @@ private:
         QWidget* viewport = area_->viewport();
         const std::size_t caret = area_->caret();
         const bool selection = area_->hasSelection();
-        switch (below(23)) {
-        case 0:
-        case 1:
-        case 2: {
+        switch (kDrawnKinds[below(std::size(kDrawnKinds))]) {
+        case StepKind::Type: {
             const QString typed = kEntered[below(7)];
             note(QStringLiteral("type %1").arg(typed));
             const std::string expected = typing(enteredBytes(typed));
             typeText(area_.get(), typed);
             return expected;
         }
-        case 3: {
+        case StepKind::Enter: {
             note(QStringLiteral("Enter"));
             const std::string expected = replacingSelection("\r\n");
             key(Qt::Key_Return);
             return expected;
         }
-        case 4: {
+        case StepKind::Backspace: {
             note(QStringLiteral("Backspace"));
             std::string expected = model_;
             if (selection)
@@ -220,7 +269,7 @@ private:
             key(Qt::Key_Backspace);
             return expected;
         }
-        case 5: {
+        case StepKind::Delete: {
             note(QStringLiteral("Delete"));
             std::string expected = model_;
             if (selection)
@@ -230,12 +279,12 @@ private:
             key(Qt::Key_Delete);
             return expected;
         }
-        case 6: {
+        case StepKind::DeleteWord: {
             note(QStringLiteral("Ctrl+Backspace or Ctrl+Delete"));
             key(chance(50) ? Qt::Key_Backspace : Qt::Key_Delete, Qt::ControlModifier);
             return std::nullopt;
         }
-        case 7: {
+        case StepKind::Paste: {
             QString pasted = someText();
             if (chance(20))
                 pasted = pasted.repeated(static_cast<qsizetype>(1 + below(40)));
@@ -245,14 +294,13 @@ private:
             key(Qt::Key_V, Qt::ControlModifier);
             return expected;
         }
-        case 8: {
+        case StepKind::Cut: {
             note(QStringLiteral("cut"));
             const std::string expected = replacingSelection({});
             key(Qt::Key_X, Qt::ControlModifier);
             return expected;
         }
-        case 9:
-        case 10: {
+        case StepKind::UndoOrRedo: {
             const bool undo = chance(60);
             note(undo ? QStringLiteral("undo") : QStringLiteral("redo"));
             if (undo)
@@ -263,7 +311,7 @@ private:
             mustHaveBeen_ = true;
             return std::nullopt;
         }
-        case 11: {
+        case StepKind::MoveKey: {
             static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
                                             Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
             const Qt::Key move = moves[below(std::size(moves))];
@@ -276,11 +324,11 @@ private:
             key(move, modifiers);
             return model_;
         }
-        case 12:
+        case StepKind::SelectAll:
             note(QStringLiteral("select all"));
             key(Qt::Key_A, Qt::ControlModifier);
             return model_;
-        case 13: {
+        case StepKind::Click: {
             const QPoint at = somePoint();
             note(QStringLiteral("click %1,%2").arg(at.x()).arg(at.y()));
             sendLeftButton(viewport, QEvent::MouseButtonPress, at);
@@ -288,7 +336,7 @@ private:
                 releaseAt(viewport, at);
             return model_;
         }
-        case 14: {
+        case StepKind::MultipleClickHeld: {
             const QPoint at = somePoint();
             const bool triple = chance(40);
             note(QStringLiteral("%1 click held at %2,%3").arg(triple ? u"triple" : u"double").arg(at.x()).arg(at.y()));
@@ -298,8 +346,7 @@ private:
                 doubleClickAndHold(viewport, at);
             return model_;
         }
-        case 15:
-        case 16: {
+        case StepKind::MoveHeld: {
             const QPoint at = somePoint();
             note(QStringLiteral("move held to %1,%2").arg(at.x()).arg(at.y()));
             moveHeldTo(viewport, at);
@@ -309,17 +356,14 @@ private:
             }
             return model_;
         }
-        case 17: {
+        case StepKind::DropFromElsewhere: {
             // A drop from elsewhere, where the model can tell the offset.
             const QPoint at(somePoint().x(), static_cast<int>(below(static_cast<std::size_t>(viewport->height()))));
             const std::size_t offset = area_->offsetAt(at + viewport->pos());
             QMimeData mime;
             mime.setText(someText());
             note(QStringLiteral("drop %1 at %2,%3").arg(mime.text()).arg(at.x()).arg(at.y()));
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(viewport, &enter);
-            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(viewport, &drop);
+            dropFromElsewhere(viewport, at, mime);
             if (offset == charcount::memo::kNoOffset)
                 return std::nullopt;
             const std::string entered = enteredBytes(mime.text());
@@ -327,7 +371,7 @@ private:
                 return model_;
             return model_.substr(0, offset) + entered + model_.substr(offset);
         }
-        case 18: {
+        case StepKind::InputMethodCommit: {
             const QString committed = someText();
             note(QStringLiteral("input method commits %1").arg(committed));
             const std::string expected = replacingSelection(enteredBytes(committed));
@@ -338,7 +382,7 @@ private:
             commitFromInputMethod(area_.get(), committed);
             return expected;
         }
-        case 19: {
+        case StepKind::SetSelection: {
             const std::size_t size = model_.size() + 3;
             const std::size_t anchor = below(size);
             const std::size_t to = below(size);
@@ -346,7 +390,7 @@ private:
             area_->setSelection(anchor, to);
             return model_;
         }
-        case 20: {
+        case StepKind::Load: {
             QByteArray loaded;
             const std::size_t lines = below(8);
             for (std::size_t line = 0; line < lines; ++line)
@@ -355,7 +399,7 @@ private:
             area_->load(asText(loaded));
             return asString(loaded);
         }
-        case 21: {
+        case StepKind::ClickRightOfALine: {
             // Right of a line's end: at a soft break, the caret stands at
             // the end of the line the break ends.
             const QPoint at(viewport->width() - 1 - static_cast<int>(below(3)),
@@ -364,7 +408,7 @@ private:
             QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
             return model_;
         }
-        default: {
+        case StepKind::WheelAndEvents: {
             note(QStringLiteral("wheel and events"));
             const QPoint at = viewport->rect().center();
             QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, chance(50) ? 120 : -120), Qt::NoButton,
@@ -375,6 +419,7 @@ private:
             return model_;
         }
         }
+        Q_UNREACHABLE(); // every kind is handled above
     }
 
     std::string bytesNow() const { return asString(bytes(*area_)); }
@@ -446,5 +491,5 @@ private:
     bool mustHaveBeen_ = false;
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaRandomTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaRandomTest)
 #include "memoarea_random_test.moc"

@@ -2,8 +2,8 @@
 // key of an edit it makes, whichever of its keys is pressed, on every
 // platform; the other keys go to a shortcut on them. Run offscreen and on a
 // real X server, whose platform binds other standard keys.
+#include "qt_test_main.h"
 #include "shown_widget.h"
-#include "test_main.h"
 
 #include "memoarea/MemoArea.h"
 
@@ -99,5 +99,5 @@ private:
     std::unique_ptr<MemoArea> area_;
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaShortcutTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaShortcutTest)
 #include "memoarea_shortcut_test.moc"

@@ -1,11 +1,13 @@
 // The text area's text and its edits, the caret, the selection and undo:
 // the rules every way of changing them keeps.
+#include "drop.h"
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 #include "typing.h"
 
 #include "memoarea/MemoArea.h"
+#include "memoarea/qt_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,12 +33,16 @@ private slots:
     {
         QFETCH(QString, entered);
         QFETCH(QByteArray, text);
+        // What is shown is what is counted.
+        const QString shown = charcount::ui::toQString(asText(text));
         typeText(area_.get(), entered);
         QCOMPARE(bytes(*area_), text);
+        QCOMPARE(area_->shownText(0, area_->document().size()), shown);
         area_->selectAll();
         QTest::keyClick(area_.get(), Qt::Key_Delete);
         commitFromInputMethod(area_.get(), entered);
         QCOMPARE(bytes(*area_), text);
+        QCOMPARE(area_->shownText(0, area_->document().size()), shown);
         area_->selectAll();
         area_->insert(entered);
         QCOMPARE(bytes(*area_), text);
@@ -175,10 +181,7 @@ private slots:
             QTest::keyClick(area_.get(), Qt::Key_V, Qt::ControlModifier);
         } else if (way == u"drop") {
             const QPoint at = area_->characterRect(1).topLeft() - area_->viewport()->pos() + QPoint(1, 2);
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(area_->viewport(), &enter);
-            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(area_->viewport(), &drop);
+            dropFromElsewhere(area_->viewport(), at, mime);
         } else if (way == u"input method") {
             commitFromInputMethod(area_.get(), entered);
         } else {
@@ -228,5 +231,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaTest)
 #include "memoarea_test.moc"

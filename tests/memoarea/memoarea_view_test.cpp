@@ -2,7 +2,7 @@
 // drawn, the marks of control characters, the blink and how far it scrolls.
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_test_main.h"
 
 #include "memoarea/MemoArea.h"
 #include "memoarea/memo_glyphs.h"
@@ -212,5 +212,5 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaViewTest)
+CHARCOUNT_QT_TEST_MAIN(MemoAreaViewTest)
 #include "memoarea_view_test.moc"

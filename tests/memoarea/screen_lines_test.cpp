@@ -1,4 +1,4 @@
-#include "test_main.h"
+#include "qt_test_main.h"
 
 #include "memoarea/screen_lines.h"
 
@@ -155,5 +155,5 @@ private:
     ScreenLines screen_{document_, viewport_, font_};
 };
 
-CHARCOUNT_UI_TEST_MAIN(ScreenLinesTest)
+CHARCOUNT_QT_TEST_MAIN(ScreenLinesTest)
 #include "screen_lines_test.moc"

@@ -1,3 +1,4 @@
+#include "drop.h"
 #include "test_main.h"
 #include "text_bytes.h"
 #include "typing.h"
@@ -257,13 +258,10 @@ private slots:
         mime.setText(dropped);
         // Shift asks for a move where both are offered.
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(edit.viewport(), &enter);
-        QDropEvent drop(QPoint(5, 5), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(edit.viewport(), &drop);
-        QVERIFY(drop.isAccepted());
+        const DropAnswer drop = dropFromElsewhere(edit.viewport(), QPoint(5, 5), mime, offered, Qt::ShiftModifier);
+        QVERIFY(drop.accepted);
         QCOMPARE(edit.text(), shown);
-        QCOMPARE(drop.dropAction(), answer);
+        QCOMPARE(drop.action, answer);
     }
 };
 

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "ui/TApplication.h"
+#include "qt_test_main.h"
 
-#include <QTest>
+#include "ui/TApplication.h"
 
 // A test program's entry point: the application object as the program makes
 // it, then the test object's slots.
-#define CHARCOUNT_UI_TEST_MAIN(TestObject)                                                        \
-    int main(int argc, char* argv[])                                                              \
-    {                                                                                             \
-        TApplication application(argc, argv);                                                     \
-        Application->Initialize();                                                                \
-        TestObject test;                                                                          \
-        return QTest::qExec(&test, argc, argv);                                                   \
+#define CHARCOUNT_UI_TEST_MAIN(TestObject)                                                                       \
+    int main(int argc, char* argv[])                                                                             \
+    {                                                                                                            \
+        return charcount::test_support::runQtTests<TApplication, TestObject>(argc, argv, nullptr,                \
+                                                                             [] { Application->Initialize(); }); \
     }

@@ -1,3 +1,4 @@
+#include "drop.h"
 #include "memo_fixture.h"
 #include "modal_closer.h"
 #include "temp_files.h"
@@ -197,11 +198,7 @@ private slots:
         } else if (way == u"dropped") {
             QMimeData mime;
             mime.setText(entered);
-            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(memo.viewport(), &enter);
-            QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
-            QApplication::sendEvent(memo.viewport(), &drop);
-            QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
+            QCOMPARE(dropFromElsewhere(memo.viewport(), QPoint(5, 5), mime).action, Qt::IgnoreAction);
         } else if (way == u"input method") {
             commitFromInputMethod(&memo, entered);
         } else {

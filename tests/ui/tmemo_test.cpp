@@ -4,7 +4,6 @@
 #include "text_bytes.h"
 #include "typing.h"
 
-#include "memoarea/qt_text.h"
 #include "ui/TMemo.h"
 
 #include <QAction>
@@ -136,50 +135,6 @@ private slots:
         QVERIFY(lines > 3);
     }
 
-    void enterAndShiftEnterBothInsertAnOrdinaryLineBreak()
-    {
-        QTest::keyClicks(memo_.get(), QStringLiteral("a"));
-        QTest::keyClick(memo_.get(), Qt::Key_Return);
-        QTest::keyClicks(memo_.get(), QStringLiteral("b"));
-        QTest::keyClick(memo_.get(), Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClicks(memo_.get(), QStringLiteral("c"));
-        QTest::keyClick(memo_.get(), Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(asBytes(memo_->Text()), QByteArray("a\r\nb\r\nc\r\n"));
-    }
-
-    void charactersWithoutACodeBecomeQuestionMarksAsTheyAreTyped_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("greek alpha") << QStringLiteral("a\u03B1b") << QByteArray("a?b");
-        QTest::newRow("chinese") << QStringLiteral("\u4E2D\u6587") << QByteArray("??");
-        QTest::newRow("emoji, a surrogate pair") << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
-        QTest::newRow("cyrillic and nbsp stay") << QStringLiteral("\u0430\u00A0\u0401") << QByteArray("\xE0\xA0\xA8");
-    }
-    void charactersWithoutACodeBecomeQuestionMarksAsTheyAreTyped()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QByteArray, text);
-        // What is shown is what is counted.
-        const QString shown = charcount::ui::toQString(asText(text));
-        typeText(memo_.get(), typed);
-        QCOMPARE(memo_->shownText(0, memo_->document().size()), shown);
-        QCOMPARE(asBytes(memo_->Text()), text);
-        memo_->selectAll();
-        memo_->deleteSelection();
-        commitFromInputMethod(memo_.get(), typed);
-        QCOMPARE(memo_->shownText(0, memo_->document().size()), shown);
-    }
-
-    void pastedCharactersWithoutACodeBecomeQuestionMarksAndLineSeparatorsBreaks()
-    {
-        QApplication::clipboard()->setText(QStringLiteral("\u0430\u2028\u03B2\u00A0z\nq"));
-        memo_->paste();
-        QCOMPARE(asBytes(memo_->Text()), QByteArray("\xE0\r\n?\xA0z\r\nq"));
-        // What is shown is what is counted.
-        QCOMPARE(memo_->shownText(0, memo_->document().size()), QStringLiteral("\u0430\n?\u00A0z\nq"));
-    }
-
     // A desktop where nothing has been copied offers no format at all: every
     // way of pasting must take that as nothing to paste, the text kept.
     void aPasteOfNothingChangesNothingHoweverItIsPasted_data()
@@ -217,16 +172,6 @@ private slots:
         QTest::keyClick(memo_.get(), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(memo_.get(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(asBytes(memo_->Text()), QByteArray("kept!"));
-    }
-
-    void aPasteWithReplacementsIsUndoneInOneStep()
-    {
-        QTest::keyClicks(memo_.get(), QStringLiteral("ab"));
-        QApplication::clipboard()->setText(QStringLiteral("\u03B1\u03B2"));
-        memo_->paste();
-        QCOMPARE(asBytes(memo_->Text()), QByteArray("ab??"));
-        memo_->undo();
-        QCOMPARE(asBytes(memo_->Text()), QByteArray("ab"));
     }
 
     void textHasCrLfForEveryLineBreakAndKeepsNoBreakSpaces()

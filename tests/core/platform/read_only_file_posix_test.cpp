@@ -20,7 +20,7 @@ namespace {
 // reader (SIGIO), whose default action would end the program.
 TEST(ReadOnlyFile, TurnsAWriterAwayAndOutlivesTheSignalThatFollows)
 {
-    const testing::TempFolder folder;
+    const test_support::TempFolder folder;
     const std::filesystem::path file = folder.write("text.txt", "abc");
     ReadOnlyFile reading(file);
 
@@ -41,14 +41,14 @@ TEST(ReadOnlyFile, TurnsAWriterAwayAndOutlivesTheSignalThatFollows)
 
 TEST(ReadOnlyFile, ReportsTheSizeOfARegularFile)
 {
-    const testing::TempFolder folder;
+    const test_support::TempFolder folder;
     const ReadOnlyFile file(folder.write("text.txt", "abcde"));
     EXPECT_EQ(file.sizeAtOpen(), 5u);
 }
 
 TEST(ReadOnlyFile, ReadsFromTheStartAgainOnceRewound)
 {
-    const testing::TempFolder folder;
+    const test_support::TempFolder folder;
     ReadOnlyFile file(folder.write("text.txt", "abcde"));
     char bytes[8];
     ASSERT_EQ(file.read(bytes, 3), 3u);

@@ -2,6 +2,8 @@
 
 #include "../temp_folder.h"
 
+#include "row_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +27,7 @@ void PrintTo(const OpenerCase& c, std::ostream* out) { *out << c.name; }
 
 class WhileReadingTest : public ::testing::TestWithParam<OpenerCase> {
 protected:
-    testing::TempFolder folder_;
+    test_support::TempFolder folder_;
 };
 
 // While the file is read, others may read it but none may open it to write.
@@ -52,26 +54,26 @@ TEST_P(WhileReadingTest, OnlyReadersAreLetIn)
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WhileReadingTest,
-    ::testing::Values(OpenerCase{"Reader", GENERIC_READ, kShareAll, true},
-                      OpenerCase{"ReaderDenyingWriters", GENERIC_READ, FILE_SHARE_READ, true},
-                      OpenerCase{"Writer", GENERIC_WRITE, kShareAll, false},
-                      OpenerCase{"Appender", FILE_APPEND_DATA, kShareAll, false},
-                      OpenerCase{"ReaderAndWriter", GENERIC_READ | GENERIC_WRITE, kShareAll, false},
-                      OpenerCase{"ReaderDenyingReaders", GENERIC_READ, FILE_SHARE_WRITE, false}),
-    [](const ::testing::TestParamInfo<OpenerCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WhileReadingTest,
+                         ::testing::Values(OpenerCase{"Reader", GENERIC_READ, kShareAll, true},
+                                           OpenerCase{"ReaderDenyingWriters", GENERIC_READ, FILE_SHARE_READ, true},
+                                           OpenerCase{"Writer", GENERIC_WRITE, kShareAll, false},
+                                           OpenerCase{"Appender", FILE_APPEND_DATA, kShareAll, false},
+                                           OpenerCase{"ReaderAndWriter", GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                                      false},
+                                           OpenerCase{"ReaderDenyingReaders", GENERIC_READ, FILE_SHARE_WRITE, false}),
+                         charcount::test_support::rowName);
 
 TEST(ReadOnlyFile, ReportsTheSizeOfARegularFile)
 {
-    const testing::TempFolder folder;
+    const test_support::TempFolder folder;
     const ReadOnlyFile file(folder.write(L"text.txt", "abcde"));
     EXPECT_EQ(file.sizeAtOpen(), 5u);
 }
 
 TEST(ReadOnlyFile, ReadsFromTheStartAgainOnceRewound)
 {
-    const testing::TempFolder folder;
+    const test_support::TempFolder folder;
     ReadOnlyFile file(folder.write(L"text.txt", "abcde"));
     char bytes[8];
     ASSERT_EQ(file.read(bytes, 3), 3u);
@@ -83,7 +85,7 @@ TEST(ReadOnlyFile, ReadsFromTheStartAgainOnceRewound)
 // The file is closed with the object: a writer is let in afterwards.
 TEST(ReadOnlyFile, LetsWritersInOnceClosed)
 {
-    const testing::TempFolder folder;
+    const test_support::TempFolder folder;
     const std::filesystem::path file = folder.write(L"text.txt", "abc");
     { const ReadOnlyFile reading(file); }
     const HANDLE writer = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -10,8 +10,8 @@
 
 inline void sendLeftButton(QWidget* widget, QEvent::Type type, QPoint at)
 {
-    const bool held = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
-                      || type == QEvent::MouseMove;
+    const bool held =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
     QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                       held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-// Texts of the window's tests, written as bytes so that a test does not
+// Texts of the QtTest programs, written as bytes so that a test does not
 // depend on the source file's encoding.
 
 inline charcount::Text asText(const QByteArray& b)
