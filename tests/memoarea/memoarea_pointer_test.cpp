@@ -1,5 +1,6 @@
 // The text area and the mouse: clicks, drags that select, the wheel, drag
 // and drop and the context menu.
+#include "address_space.h"
 #include "held_mouse.h"
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -21,6 +23,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <sys/resource.h>
 
 #include <cstddef>
 #include <memory>
@@ -318,6 +322,66 @@ private slots:
         area_->undo();
         QCOMPARE(bytes(*area_), QByteArray("one two three"));
     }
+
+#ifndef Q_OS_WIN
+    // A drag offers the selection's bytes, and a move inside the area puts
+    // the same bytes back: with no room left for a copy of the selection,
+    // a large one is dragged and, where a window system drops it, moved.
+    void aDragOfALargeSelectionNeedsNoCopyOfIt()
+    {
+        constexpr std::size_t kSelected = 64 * 1024 * 1024;
+        charcount::Text text = asText("a");
+        text.append(kSelected, 'x');
+        area_->load(std::move(text));
+        // The caret at the start keeps the view there.
+        area_->setSelection(1 + kSelected, 1);
+        QWidget* viewport = area_->viewport();
+        const QPoint o = -viewport->pos();
+        const QPoint from = area_->characterRect(2).center() + o;
+        const QRect first = area_->characterRect(0);
+        const QPoint to = viewport->mapTo(area_->window(), first.center() - QPoint(first.width() / 4, 0) + o);
+        QWindow* window = area_->window()->windowHandle();
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+        if (!kAddressSanitizer) {
+            rlimit tight = saved;
+            tight.rlim_cur = static_cast<rlim_t>(currentAddressSpace() + kSelected / 2);
+            QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        }
+        // Where a window system drags, the drag runs its own event loop from
+        // the move that starts it; elsewhere it ends as it starts.
+        const bool dropped = QGuiApplication::platformName() == u"xcb";
+        QTimer hand;
+        connect(&hand, &QTimer::timeout, this, [&] {
+            if (area_->findChild<QDrag*>() == nullptr)
+                return;
+            hand.stop();
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, {}, to + QPoint(1, 0));
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, {}, to);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        });
+        if (dropped)
+            hand.start(10);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(30, 0), viewport->mapToGlobal(from + QPoint(30, 0)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        // The drag has run; it is deleted later.
+        QVERIFY(area_->findChild<QDrag*>() != nullptr);
+        if (dropped)
+            QTRY_COMPARE(area_->document().at(0), 'x');
+        QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+        const charcount::memo::Document& document = area_->document();
+        QCOMPARE(document.size(), kSelected + 1);
+        if (dropped) {
+            QCOMPARE(document.at(document.size() - 1), 'a');
+            QCOMPARE(area_->selectionStart(), std::size_t{0});
+            QCOMPARE(area_->selectionEnd(), kSelected);
+        } else {
+            QCOMPARE(document.at(0), 'a');
+        }
+    }
+#endif
 
     void aDropWithoutTextIsRefused()
     {
