@@ -7,6 +7,7 @@
 #include "test_main.h"
 
 #include "memoarea/MemoArea.h"
+#include "memoarea/offered_text.h"
 
 #include "core/text.h"
 
@@ -225,6 +226,36 @@ private slots:
         QApplication::sendEvent(area_->viewport(), &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(int(drop.dropAction()), answer);
+    }
+
+    void aDropFromATextAreaOfThisProgramEntersAsItsBytes_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("answer");
+        // A zero character would end text dropped from another program.
+        QTest::newRow("whole, a zero byte and all") << false << QByteArray("a\0\x98\r\nb", 6) << int(Qt::MoveAction);
+        QTest::newRow("its first line in a one-line area") << true << QByteArray("a\0\r\nb", 5) << int(Qt::CopyAction);
+    }
+    void aDropFromATextAreaOfThisProgramEntersAsItsBytes()
+    {
+        QFETCH(bool, oneLine);
+        QFETCH(QByteArray, text);
+        QFETCH(int, answer);
+        MemoArea source;
+        source.load(asText(text));
+        MemoArea target(nullptr, charcount::memo::Document::kCapacity,
+                        oneLine ? MemoArea::Layout::OneLine : MemoArea::Layout::Wrapped);
+        QVERIFY(showFocused(target));
+        OfferedText offered(source.document().snapshot(0, source.document().size()));
+        const Qt::DropActions offers = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(5, 5), offers, &offered, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(target.viewport(), &enter);
+        QDropEvent drop(QPoint(5, 5), offers, &offered, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(target.viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(int(drop.dropAction()), answer);
+        QCOMPARE(bytes(target), oneLine ? text.left(text.indexOf('\r')) : text);
     }
 
     void theWheelScrollsAndTheCaretStays()
