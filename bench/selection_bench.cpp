@@ -4,7 +4,8 @@
 // does. A key and Delete after Ctrl+A against the same key on 1 KB with
 // nothing selected; Ctrl+C and Ctrl+V against one frame; another program
 // reading the selection (xclip) against encoding the text to UTF-8 once; and
-// the peak memory of each against the text.
+// the peak memory of each, and of dragging all but the first character before
+// it, against the text.
 #include "goal_table.h"
 #include "peak_child.h"
 #include "rounds.h"
@@ -18,9 +19,13 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 #include <cstdio>
@@ -35,7 +40,17 @@ constexpr double kFrame = 0.016;
 constexpr std::size_t kGiB = std::size_t{1} << 30;
 constexpr int kRounds = 9;
 
-enum Row { KeyAfterSelectAll, DeleteAfterSelectAll, PeakSelectAllDelete, Copy, Paste, PeakCopyPaste, Reader, ReaderPeak };
+enum Row {
+    KeyAfterSelectAll,
+    DeleteAfterSelectAll,
+    PeakSelectAllDelete,
+    Copy,
+    Paste,
+    PeakCopyPaste,
+    PeakDrag,
+    Reader,
+    ReaderPeak
+};
 
 bench::GoalTable table({
     {"a key after Ctrl+A on 1 GiB", "≤ 2x a key on 1 KB, within a 16 ms frame"},
@@ -44,6 +59,7 @@ bench::GoalTable table({
     {"Ctrl+C of 1 GiB", "≤ 16 ms"},
     {"Ctrl+V of 1 GiB", "≤ 16 ms"},
     {"peak memory of Ctrl+C and Ctrl+V", "≤ 1.1x the text"},
+    {"peak memory of a drag that moves the text", "≤ 1.1x the text"},
     {"another program reads the 1 GiB selection", "≤ 3x encoding it to UTF-8 once"},
     {"peak memory while it reads", "≤ the text and one UTF-8 copy"},
 });
@@ -128,8 +144,50 @@ double readByAnotherProgram(const QString& xclip, const char* selection)
     return seconds;
 }
 
-// Child mode: one load of `file`, then `what` ("select-delete" or
-// "copy-paste"), printing the peak of resident memory from before the load,
+// A left-button mouse event, sent as the window system delivers it.
+void sendMouse(QObject* receiver, QEvent::Type type, QPoint at, QPoint global)
+{
+    const bool held = type != QEvent::MouseButtonRelease;
+    QMouseEvent event(type, at, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held ? Qt::LeftButton : Qt::NoButton, {});
+    QApplication::sendEvent(receiver, &event);
+}
+
+// Drags all of the text but its first character, with the mouse, to before
+// that character. The drag runs its own event loop, in which the mouse moves
+// there and lets go once the drag has started.
+void dragAllButTheFirstCharacterBeforeIt()
+{
+    TMemo& area = memo();
+    const char firstCharacter = area.document().at(0);
+    area.setSelection(area.document().size(), 1);
+    bench::paintFrame(area);
+    QWidget* viewport = area.viewport();
+    QWidget* window = area.window();
+    const QPoint o = -viewport->pos();
+    const QPoint from = area.characterRect(2).center() + o;
+    const QRect first = area.characterRect(0);
+    const QPoint to = viewport->mapTo(window, first.center() - QPoint(first.width() / 4, 0) + o);
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (area.findChild<QDrag*>() == nullptr)
+            return;
+        hand.stop();
+        for (const QPoint at : {to + QPoint(1, 0), to})
+            sendMouse(window->windowHandle(), QEvent::MouseMove, at, window->mapToGlobal(at));
+        sendMouse(window->windowHandle(), QEvent::MouseButtonRelease, to, window->mapToGlobal(to));
+    });
+    hand.start(10);
+    sendMouse(viewport, QEvent::MouseButtonPress, from, viewport->mapToGlobal(from));
+    const QPoint away = from + QPoint(30, 0);
+    sendMouse(viewport, QEvent::MouseMove, away, viewport->mapToGlobal(away));
+    bench::paintFrame(area);
+    if (area.document().at(area.document().size() - 1) != firstCharacter || area.selectionStart() != 0)
+        std::fprintf(stderr, "selection_bench: the drag did not move the text\n");
+}
+
+// Child mode: one load of `file`, then `what` ("select-delete", "copy-paste"
+// or "drag"), printing the peak of resident memory from before the load,
 // the peak counted from after it, in bytes; -1 where the system does not
 // tell.
 int measurePeak(const std::string& what, const std::filesystem::path& file)
@@ -142,6 +200,10 @@ int measurePeak(const std::string& what, const std::filesystem::path& file)
     memo().Lines().LoadFromFile(file);
     bench::paintFrame(memo());
     const bool reset = bench::resetPeak();
+    if (what == "drag") {
+        dragAllButTheFirstCharacterBeforeIt();
+        return bench::printPeakGrowth(before, reset);
+    }
     key(memo(), Qt::Key_A, Qt::ControlModifier);
     if (what == "select-delete") {
         key(memo(), Qt::Key_Delete);
@@ -284,6 +346,7 @@ int main(int argc, char* argv[])
     recordPeak(PeakSelectAllDelete, bench::peakOfChild("select-delete", large.path()), static_cast<double>(size));
     copyAndPaste(size);
     recordPeak(PeakCopyPaste, bench::peakOfChild("copy-paste", large.path()), static_cast<double>(size));
+    recordPeak(PeakDrag, bench::peakOfChild("drag", large.path()), static_cast<double>(size));
     anotherProgramReads(size);
     table.print("The selection and the clipboard on 1 GiB, on an X server: goals");
     return 0;

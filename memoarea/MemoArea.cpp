@@ -108,7 +108,7 @@ void MemoArea::checkKeptOffsets() const
 
 // What enters the text holds CR only before LF (entered text and the
 // text's own bytes alike): its first CR is its first line break.
-bool MemoArea::edit(Offset from, Offset to, const charcount::Text& text, EditKind kind)
+bool MemoArea::edit(Offset from, Offset to, std::string_view text, EditKind kind)
 {
     std::string_view entered = text;
     if (isOneLine())
@@ -314,7 +314,7 @@ QString MemoArea::shownText(Offset from, Offset to) const
 {
     from = document_.positionAtOrBefore(from);
     to = std::max(from, document_.positionAtOrBefore(to));
-    return charcount::ui::toShownText(document_.slice(from, to - from));
+    return charcount::ui::toShownText(document_.snapshot(from, to - from));
 }
 
 QString MemoArea::selectedText() const

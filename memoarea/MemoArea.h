@@ -163,7 +163,7 @@ private:
     // (checked in debug builds after each change).
     void checkKeptOffsets() const;
     // Returns false when the edit was refused, the text unchanged.
-    bool edit(Offset from, Offset to, const charcount::Text& text,
+    bool edit(Offset from, Offset to, std::string_view text,
               charcount::memo::EditKind kind = charcount::memo::EditKind::Other);
     bool editWith(Offset from, Offset to, const charcount::memo::TextSnapshot& text);
     void updateFont();

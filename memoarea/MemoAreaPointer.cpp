@@ -194,10 +194,8 @@ void MemoAreaController::wheel(QWheelEvent* event)
 void MemoAreaController::startDrag()
 {
     dragged_ = {area_.selectionStart(), area_.selectionEnd()};
-    auto* mime = new QMimeData;
-    mime->setText(area_.selectedText());
     auto* drag = new QDrag(&area_);
-    drag->setMimeData(mime);
+    drag->setMimeData(new OfferedText(document_.snapshot(dragged_.first, dragged_.second - dragged_.first)));
     // A drop on this area moves the text itself and answers Copy; a move
     // elsewhere leaves the text to be removed here, wherever the text has
     // changed meanwhile. A target that takes only part of it answers Copy.
@@ -243,7 +241,12 @@ void MemoAreaController::drop(QDropEvent* event)
 {
     dropCaret_ = kNoOffset;
     const QMimeData* mime = event->mimeData();
-    if (mime == nullptr || !mime->hasText() || mime->text().isEmpty()) {
+    // Text dragged from a text area of this program comes as its bytes, a
+    // snapshot, and is never decoded here.
+    const auto* offered = qobject_cast<const OfferedText*>(mime);
+    const charcount::memo::TextSnapshot bytes =
+        offered != nullptr ? offered->snapshot() : charcount::memo::TextSnapshot();
+    if (offered != nullptr ? bytes.empty() : mime == nullptr || !mime->hasText() || mime->text().isEmpty()) {
         event->ignore();
         area_.viewport()->update();
         return;
@@ -258,20 +261,24 @@ void MemoAreaController::drop(QDropEvent* event)
             return;
         }
         // The same bytes, removed and put back in one step.
-        const charcount::Text moved = document_.slice(from, to - from);
+        const charcount::memo::TextSnapshot moved = document_.snapshot(from, to - from);
         area_.document_.beginStep();
         area_.edit(from, to, {});
         if (offset > to)
             offset -= to - from;
-        area_.edit(offset, offset, moved);
+        area_.editWith(offset, offset, moved);
         area_.document_.endStep();
         area_.setSelection(offset, offset + moved.size());
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
     }
-    const charcount::Text entered = charcount::ui::toEnteredText(mime->text());
-    if (entered.empty() || !area_.edit(offset, offset, entered)) {
+    charcount::Text entered;
+    if (offered == nullptr)
+        entered = charcount::ui::toEnteredText(mime->text());
+    const bool taken = offered != nullptr ? area_.editWith(offset, offset, bytes)
+                                          : !entered.empty() && area_.edit(offset, offset, entered);
+    if (!taken) {
         // Nothing was taken: a move leaves the text where it came from.
         event->setDropAction(Qt::IgnoreAction);
         event->accept();
@@ -283,7 +290,9 @@ void MemoAreaController::drop(QDropEvent* event)
     area_.setSelection(offset, area_.caret_);
     event->acceptProposedAction();
     // Text that did not enter whole stays where it came from too.
-    if (!charcount::ui::entersWhole(mime->text()) || inserted != entered.size())
+    const bool whole = offered != nullptr ? inserted == bytes.size()
+                                          : charcount::ui::entersWhole(mime->text()) && inserted == entered.size();
+    if (!whole)
         event->setDropAction(Qt::CopyAction);
 }
 

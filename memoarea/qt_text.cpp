@@ -83,20 +83,6 @@ bool entersWhole(QStringView text)
     return !text.contains(QChar(u'\0')) && isWithinCodePage(text);
 }
 
-QString toShownText(std::string_view text)
-{
-    QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(shown.data());
-    char16_t* const begin = out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        *out++ = cp1251::toUnicode(static_cast<unsigned char>(text[i]));
-    }
-    shown.truncate(out - begin);
-    return shown;
-}
-
 // The text a snapshot shows: every CR dropped, since the text area's text
 // holds CR only before LF.
 QString toShownText(const memo::TextSnapshot& text)

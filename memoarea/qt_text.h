@@ -38,7 +38,6 @@ bool entersWhole(QStringView text);
 
 // The text area's text as other programs take it (clipboard, drag and
 // drop): every CR LF one "\n".
-QString toShownText(std::string_view text);
 QString toShownText(const memo::TextSnapshot& text);
 
 // The shown text as a screen reader is given it, character for character:

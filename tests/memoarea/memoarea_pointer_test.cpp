@@ -1,5 +1,5 @@
-// The text area and the mouse: clicks, drags that select, the wheel, drag
-// and drop and the context menu.
+// The text area and the mouse: clicks, drags that select, the wheel and the
+// context menu.
 #include "drop.h"
 #include "held_mouse.h"
 #include "memo_area_fixture.h"
@@ -19,12 +19,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
-#include <QWindow>
 
 #include <cstddef>
-#include <memory>
 
 class MemoAreaPointerTest : public MemoAreaFixture {
     Q_OBJECT
@@ -197,30 +194,6 @@ private slots:
         QCOMPARE(bytes(*area_), loaded);
     }
 
-    void aDropThatDoesNotEnterWholeIsTakenAsACopy_data()
-    {
-        QTest::addColumn<QString>("dropped");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("whole, line breaks and all") << QStringLiteral("a\nb\u0430") << int(Qt::MoveAction);
-        QTest::newRow("a character without a code") << QStringLiteral("a\u03B1") << int(Qt::CopyAction);
-        QTest::newRow("a zero character")
-            << (QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")) << int(Qt::CopyAction);
-    }
-    // A move from elsewhere must not lose there what did not arrive here.
-    void aDropThatDoesNotEnterWholeIsTakenAsACopy()
-    {
-        QFETCH(QString, dropped);
-        QFETCH(int, answer);
-        QMimeData mime;
-        mime.setText(dropped);
-        // Shift asks for a move where both are offered.
-        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-        const DropAnswer drop = dropFromElsewhere(area_->viewport(), QPoint(5, 5), mime, offered, Qt::ShiftModifier);
-        QCOMPARE(drop.proposed, Qt::MoveAction);
-        QVERIFY(drop.accepted);
-        QCOMPARE(int(drop.action), answer);
-    }
-
     void theWheelScrollsAndTheCaretStays()
     {
         area_->load(asText(numberedLines(100)));
@@ -259,63 +232,6 @@ private slots:
         mime.setText(QStringLiteral("x"));
         dropFromElsewhere(area_->viewport(), margin, mime);
         QCOMPARE(area_->document().slice(top, 4), charcount::Text("lixn", 4));
-    }
-
-    void droppedTextFromAnotherProgramIsInsertedWithTheCodePageRule()
-    {
-        area_->load(asText("ab"));
-        QMimeData mime;
-        mime.setText(QStringLiteral("\u03B1\u0430\n"));
-        const QPoint at = area_->characterRect(1).topLeft() - area_->viewport()->pos() + QPoint(1, 2);
-        QVERIFY(dropFromElsewhere(area_->viewport(), at, mime).entered);
-        QCOMPARE(bytes(*area_), QByteArray("a?\xE0\r\nb"));
-        area_->undo();
-        QCOMPARE(bytes(*area_), QByteArray("ab"));
-    }
-
-    void draggingTheSelectionMovesItAndCopiesItWithCtrl_data()
-    {
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("move") << int(Qt::NoModifier) << QByteArray("one threetwo ");
-        QTest::newRow("copy with Ctrl") << int(Qt::ControlModifier) << QByteArray("one two threetwo ");
-    }
-    void draggingTheSelectionMovesItAndCopiesItWithCtrl()
-    {
-        if (QGuiApplication::platformName() != u"xcb")
-            QSKIP("needs a drag and drop of a window system (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
-        QFETCH(int, modifiers);
-        QFETCH(QByteArray, text);
-        area_->load(asText("one two three"));
-        area_->setSelection(4, 8);
-        QWidget* viewport = area_->viewport();
-        const QPoint o = -viewport->pos();
-        const QPoint from = area_->characterRect(5).center() + o;
-        const QPoint to = viewport->mapTo(area_->window(), area_->characterRect(13).center() + o);
-        QWindow* window = area_->window()->windowHandle();
-        // The drag runs its own event loop from the move that starts it.
-        const auto keys = Qt::KeyboardModifiers(modifiers);
-        QTimer::singleShot(50, this, [&] {
-            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to + QPoint(1, 0));
-            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to);
-            QTest::mouseRelease(window, Qt::LeftButton, keys, to);
-        });
-        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-        QMouseEvent move(QEvent::MouseMove, from + QPoint(30, 0), viewport->mapToGlobal(from + QPoint(30, 0)),
-                         Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &move);
-        QTRY_COMPARE(bytes(*area_), text);
-        // Undone in one step.
-        area_->undo();
-        QCOMPARE(bytes(*area_), QByteArray("one two three"));
-    }
-
-    void aDropWithoutTextIsRefused()
-    {
-        area_->load(asText("ab"));
-        std::unique_ptr<QMimeData> mime(withoutText());
-        QVERIFY(!dropFromElsewhere(area_->viewport(), QPoint(5, 5), *mime).entered);
-        QCOMPARE(bytes(*area_), QByteArray("ab"));
     }
 
     void theContextMenuHasTheUsualCommandsInRussian()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "address_space.h"
 #include "text_bytes.h"
 
 #include "ui/Unit1.h"
@@ -18,16 +19,6 @@
 
 // What the window's tests share: the window, shown and active for each test,
 // and the texts, result lines and file choices they compare with.
-
-// Under AddressSanitizer a failed allocation ends the process, so tests of
-// running out of memory cannot run there.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
 
 // "текст содержит " and " символов " in Windows-1251.
 inline const QByteArray kTextContains("\xF2\xE5\xEA\xF1\xF2 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 ");
@@ -66,21 +57,6 @@ inline std::function<void(QFileDialog&)> choose(const std::filesystem::path& pat
         static_cast<QDialog&>(dialog).accept();
     };
 }
-
-#ifndef Q_OS_WIN
-// The process's address space now, from /proc.
-inline long long currentAddressSpace()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').constFirst().toLongLong() * 1024;
-    }
-    return 0;
-}
-#endif
 
 // A test object whose every test starts with a fresh window, shown and active.
 class Form1Fixture : public QObject {
