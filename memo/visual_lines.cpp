@@ -290,7 +290,11 @@ void VisualLines::changed(const Change& change)
         const std::size_t index = place->index > 0 ? place->index - 1 : 0;
         restart = run[index];
         nearChange = place->index + 1 < run.size() || position - run[place->index] <= kRepairReach;
-        if (nearChange && run.back() >= oldEnd && repairInPlace(change, place->run, index))
+        // A repair in place needs a start of the run after the one it wraps
+        // from to meet: without one (the text emptied, then undone) it would
+        // only wrap up to kRepairReach for nothing.
+        const bool startAfter = index + 1 < run.size() && run.back() >= oldEnd;
+        if (nearChange && startAfter && repairInPlace(change, place->run, index))
             return;
     }
 

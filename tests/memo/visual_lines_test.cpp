@@ -296,6 +296,33 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"SpacesAtTheStart", 0, 0, "     "}, EditCase{"ReplaceAll", 0, 100000, "new\r\ntext"}),
     charcount::test_support::rowName);
 
+// The text emptied and shown, then brought back (undo) or another put in:
+// the one start known is the text's, with none after it to meet, and the
+// wrap from there matches a fresh one, also past the reach of a repair.
+TEST(VisualLines, RepairOfAnEmptiedTextMatchesAFreshWrap)
+{
+    std::string text;
+    while (text.size() < 200 * 1024)
+        text += mixedText();
+    for (const bool undo : {true, false}) {
+        Document document;
+        document.load(Text(text));
+        VisualLines lines(document, testWidths(), 13);
+        document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+        walk(lines);
+        document.replace(0, document.size(), {});
+        EXPECT_EQ(walk(lines), std::vector<std::size_t>{0});
+        if (undo)
+            document.undo();
+        else
+            document.replace(0, 0, text.substr(100));
+        VisualLines fresh(document, testWidths(), 13);
+        const std::size_t later = document.size() / 2;
+        EXPECT_EQ(lines.startOf(later), fresh.startOf(later)) << (undo ? "undone" : "put in");
+        EXPECT_EQ(walk(lines), walk(fresh)) << (undo ? "undone" : "put in");
+    }
+}
+
 // Edits where only parts of the wrap are known, as after a jump into the
 // text: a change inside one part is repaired there and the parts after it
 // move with the text; one across parts splits them. Each matches a fresh
