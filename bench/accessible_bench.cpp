@@ -116,37 +116,36 @@ int main(int argc, char* argv[])
     std::printf("\nAccessible text on 1 GiB of ordinary lines (%d rounds, medians)\n", kRounds);
     std::printf("  core: count                          %10.3f ms  (baseline)\n", bench::median(core) * 1e3);
     std::printf("  load with a reader listening         %10.3f ms\n", bench::median(load) * 1e3);
-    std::printf("  character count, first after a load  %10.3f ms  %6.2fx   goal <= 1.5x\n",
-                bench::median(first) * 1e3, bench::median(ratios));
+    std::printf("  character count, first after a load  %10.3f ms  %6.2fx   goal <= 1.5x\n", bench::median(first) * 1e3,
+                bench::median(ratios));
     std::printf("  character count after a keystroke    %10.3f ms            goal far under 16 ms\n",
                 bench::median(later) * 1e3);
     std::printf("  characters shown: %d of %zu stored\n", shown, area.document().size());
 
     // One keystroke at the end, the counts known, with and without a reader.
-    const auto keys = bench::compareInRounds(
-        "One keystroke at the end of the 1 GiB text",
-        {
-            {"no reader",
-             [&] {
-                 setListening(false);
-                 typeAtTheEnd(area);
-             }},
-            {"a reader listening",
-             [&] {
-                 setListening(true);
-                 typeAtTheEnd(area);
-             }},
-        },
-        50);
+    const auto keys = bench::compareInRounds("One keystroke at the end of the 1 GiB text",
+                                             {
+                                                 {"no reader",
+                                                  [&] {
+                                                      setListening(false);
+                                                      typeAtTheEnd(area);
+                                                  }},
+                                                 {"a reader listening",
+                                                  [&] {
+                                                      setListening(true);
+                                                      typeAtTheEnd(area);
+                                                  }},
+                                             },
+                                             50);
     std::printf("  a reader's cost of a keystroke: %.3f ms   goal far under 16 ms\n",
                 (keys[1].medianSeconds - keys[0].medianSeconds) * 1e3);
 
     // What a reader asks after the caret moved, near the text's end.
     setListening(true);
     const int caret = textInterface->cursorPosition() - 50;
-    for (const auto& [name, boundary] : {std::pair{"character", QAccessible::CharBoundary},
-                                         std::pair{"word", QAccessible::WordBoundary},
-                                         std::pair{"line", QAccessible::LineBoundary}}) {
+    for (const auto& [name, boundary] :
+         {std::pair{"character", QAccessible::CharBoundary}, std::pair{"word", QAccessible::WordBoundary},
+          std::pair{"line", QAccessible::LineBoundary}}) {
         int from = 0;
         int to = 0;
         const auto start = Clock::now();

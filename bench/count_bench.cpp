@@ -41,7 +41,8 @@ Text textLike(std::size_t size)
     while (pattern.size() < (std::size_t{1} << 20)) {
         const int length = wordLength(random);
         for (int i = 0; i < length; ++i)
-            pattern.push_back(static_cast<char>(i == 0 && percent(random) < 8 ? letter(random) - 0x20 : letter(random)));
+            pattern.push_back(
+                static_cast<char>(i == 0 && percent(random) < 8 ? letter(random) - 0x20 : letter(random)));
         lineLength += static_cast<std::size_t>(length) + 1;
         if (percent(random) < 10)
             pattern.push_back(percent(random) < 70 ? ',' : '.');

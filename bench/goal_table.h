@@ -49,8 +49,8 @@ public:
         std::printf("  %s  %s  %-7s  %s\n", padded("case", whatWidth).c_str(), padded("goal", goalWidth).c_str(), "",
                     "figure");
         for (const Row& row : rows_)
-            std::printf("  %s  %s  %-7s  %s\n", padded(row.what, whatWidth).c_str(), padded(row.goal, goalWidth).c_str(),
-                        verdictText(row.verdict), row.figure.c_str());
+            std::printf("  %s  %s  %-7s  %s\n", padded(row.what, whatWidth).c_str(),
+                        padded(row.goal, goalWidth).c_str(), verdictText(row.verdict), row.figure.c_str());
         std::fflush(stdout);
     }
 
@@ -80,8 +80,8 @@ private:
     // Columns are counted in characters of the UTF-8 text, not in bytes.
     static std::size_t shownWidth(std::string_view text)
     {
-        return static_cast<std::size_t>(
-            std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        return static_cast<std::size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     }
 
     static std::string padded(const std::string& text, std::size_t width)

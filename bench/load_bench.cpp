@@ -31,13 +31,13 @@ constexpr std::size_t kTextSize = 100'000'000;
 constexpr int kRounds = 15;
 
 struct FreeBuffer {
-    void operator()(char* p) const { ::operator delete(p, std::align_val_t{4096}); }
+    void operator()(char* p) const { ::operator delete (p, std::align_val_t{4096}); }
 };
 using AlignedBuffer = std::unique_ptr<char, FreeBuffer>;
 
 AlignedBuffer warmBuffer(std::size_t size)
 {
-    AlignedBuffer buffer(static_cast<char*>(::operator new(size, std::align_val_t{4096})));
+    AlignedBuffer buffer(static_cast<char*>(::operator new (size, std::align_val_t{4096})));
     std::memset(buffer.get(), 0, size);
     return buffer;
 }
@@ -81,7 +81,8 @@ void runLoad(const char* title, const char* fileName, const std::string& content
         std::printf("  load / plain read into fresh memory: %.2fx (goal: within %.1fx) %s\n", freshRatio, goal,
                     verdict(freshRatio <= goal));
 #else
-        std::printf("  load / plain read: %.2fx (goal: within %.1fx) %s\n", warmRatio, goal, verdict(warmRatio <= goal));
+        std::printf("  load / plain read: %.2fx (goal: within %.1fx) %s\n", warmRatio, goal,
+                    verdict(warmRatio <= goal));
         std::printf("  load / plain read into fresh memory: %.2fx (medians)\n", freshRatio);
 #endif
     }
@@ -94,7 +95,10 @@ void runLoad(const char* title, const char* fileName, const std::string& content
 }
 
 // Empty lines, each of `lineEnd` alone.
-std::string emptyLines(std::size_t size, char lineEnd) { return std::string(size, lineEnd); }
+std::string emptyLines(std::size_t size, char lineEnd)
+{
+    return std::string(size, lineEnd);
+}
 
 // Words of 1 to 8 Latin letters, each on a line of its own ending in LF.
 std::string oneWordLines(std::size_t size)

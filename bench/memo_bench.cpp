@@ -263,20 +263,20 @@ void keystrokeCase()
     textEnd.lines.startOf(textEnd.caret);
     Editor textStart(lines);
 
-    const auto results = bench::compareInRounds(
-        "One keystroke and the wrap's repair (" + std::to_string(2 * kPairs) + " per round)",
-        {
-            {"1 KB text, at the end", [&] { small.typeAndErase(kPairs); }},
-            {"100 MB single line, at the end", [&] { lineEnd.typeAndErase(kPairs); }},
-            {"100 MB single line, at the start", [&] { lineStart.typeAndErase(kPairs); }},
-            {"100 MB of lines, at the end", [&] { textEnd.typeAndErase(kPairs); }},
-            {"100 MB of lines, at the start", [&] { textStart.typeAndErase(kPairs); }},
-        },
-        15);
+    const auto results =
+        bench::compareInRounds("One keystroke and the wrap's repair (" + std::to_string(2 * kPairs) + " per round)",
+                               {
+                                   {"1 KB text, at the end", [&] { small.typeAndErase(kPairs); }},
+                                   {"100 MB single line, at the end", [&] { lineEnd.typeAndErase(kPairs); }},
+                                   {"100 MB single line, at the start", [&] { lineStart.typeAndErase(kPairs); }},
+                                   {"100 MB of lines, at the end", [&] { textEnd.typeAndErase(kPairs); }},
+                                   {"100 MB of lines, at the start", [&] { textStart.typeAndErase(kPairs); }},
+                               },
+                               15);
     for (std::size_t v = 0; v < results.size(); ++v) {
         const double seconds = results[v].medianSeconds / (2 * kPairs);
-        std::printf("  %-34s %7.2f us a keystroke (goal: under 0.1 ms; a frame is 16 ms) %s\n",
-                    results[v].name.c_str(), seconds * 1e6, seconds < 1e-4 ? "met" : "NOT MET");
+        std::printf("  %-34s %7.2f us a keystroke (goal: under 0.1 ms; a frame is 16 ms) %s\n", results[v].name.c_str(),
+                    seconds * 1e6, seconds < 1e-4 ? "met" : "NOT MET");
         if (v > 0)
             verdict("  against 1 KB", results[v].medianRatio, 2.0);
     }
@@ -324,16 +324,18 @@ void firstWrapCase()
     document.load(Text(line));
     const Text copy(line);
     volatile std::size_t sink = 0;
-    const auto results = bench::compareInRounds(
-        "First wrap of a 100 MB single line (Ctrl+End)",
-        {
-            {"core: count of the same bytes", [&] { sink = static_cast<std::size_t>(charcount::countCharacter(copy, kNeedle)); }},
-            {"model: wrap to the end", [&] {
-                 VisualLines lines(document, fontLikeWidths(), kLineWidth);
-                 sink = lines.startOf(document.size());
-             }},
-        },
-        7, static_cast<double>(line.size()));
+    const auto results =
+        bench::compareInRounds("First wrap of a 100 MB single line (Ctrl+End)",
+                               {
+                                   {"core: count of the same bytes",
+                                    [&] { sink = static_cast<std::size_t>(charcount::countCharacter(copy, kNeedle)); }},
+                                   {"model: wrap to the end",
+                                    [&] {
+                                        VisualLines lines(document, fontLikeWidths(), kLineWidth);
+                                        sink = lines.startOf(document.size());
+                                    }},
+                               },
+                               7, static_cast<double>(line.size()));
     (void)sink;
     std::printf("  first wrap: %.3f s (goal: about 0.2 s, under 0.3 s) %s\n", results[1].medianSeconds,
                 results[1].medianSeconds < 0.3 ? "met" : "NOT MET");

@@ -34,8 +34,8 @@ inline double median(std::vector<double> v)
 }
 
 // `bytes` is the size of the job, for the throughput column; 0 leaves it out.
-inline std::vector<Result> compareInRounds(const std::string& title, const std::vector<Variant>& variants,
-                                           int rounds, double bytes = 0)
+inline std::vector<Result> compareInRounds(const std::string& title, const std::vector<Variant>& variants, int rounds,
+                                           double bytes = 0)
 {
     using Clock = std::chrono::steady_clock;
     std::vector<std::vector<double>> seconds(variants.size());

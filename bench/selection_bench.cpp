@@ -214,7 +214,6 @@ int measurePeak(const std::string& what, const std::filesystem::path& file)
     return bench::printPeakGrowth(before, reset);
 }
 
-
 void recordPeak(Row row, double peak, double size)
 {
     if (peak < 0) {
@@ -237,7 +236,8 @@ void compareAfterSelectAll(Row row, const char* what, int code, const QString& t
          }},
         {"1 GiB, all selected", [&] { key(memo(), code, Qt::NoModifier, text); }, [&] { selectAll(size); }},
     };
-    const auto results = bench::compareInRounds(std::string("1 GiB of lines: ") + what + " after Ctrl+A", variants, kRounds);
+    const auto results =
+        bench::compareInRounds(std::string("1 GiB of lines: ") + what + " after Ctrl+A", variants, kRounds);
     const double seconds = results[1].medianSeconds;
     std::printf("  the text: %.1f%% of a 16 ms frame\n", seconds / kFrame * 100);
     table.measured(row, format("%.2fx (%.3f ms)", results[1].medianRatio, seconds * 1e3),
@@ -276,8 +276,9 @@ void anotherProgramReads(std::size_t size)
     };
     const auto results = bench::compareInRounds("1 GiB of lines: another program reads the primary selection", variants,
                                                 3, static_cast<double>(size));
-    table.measured(Reader, format("%.2fx (%.2f s against %.2f s)", results[1].medianRatio, results[1].medianSeconds,
-                                  results[0].medianSeconds),
+    table.measured(Reader,
+                   format("%.2fx (%.2f s against %.2f s)", results[1].medianRatio, results[1].medianSeconds,
+                          results[0].medianSeconds),
                    results[1].medianRatio <= 3);
 
     const long resident = residentKiB("VmRSS:");

@@ -56,10 +56,16 @@ public:
 #endif
         std::ofstream(path_, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
     }
-    ~TextFile() { std::filesystem::remove(path_); }
+    ~TextFile()
+    {
+        std::filesystem::remove(path_);
+    }
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const
+    {
+        return path_;
+    }
 
 private:
     std::filesystem::path path_;

@@ -44,11 +44,11 @@ inline std::string textOf(Shape shape, std::size_t size)
     case Shape::HangingSpaces:
         // One letter and then spaces only: they all hang past the right
         // edge of its one line.
-    {
-        std::string text(size, ' ');
-        text.front() = 'a';
-        return text;
-    }
+        {
+            std::string text(size, ' ');
+            text.front() = 'a';
+            return text;
+        }
     case Shape::EmptyLines: {
         std::string text;
         text.reserve(size);

@@ -79,12 +79,13 @@ void linesCase(const CaseText& text)
     {
         const charcount::Text bytes = charcount::loadTextFile(text.file.path(), TMemo::Capacity);
         volatile charcount::Count sink = 0;
-        const auto results = bench::compareInRounds(text.title + ": «Подсчитать» alone",
-                                                    {
-                                                        {"core: count", [&] { sink = charcount::countCharacter(bytes, kNeedle); }},
-                                                        {"window: Button2 press", windowPress},
-                                                    },
-                                                    5, static_cast<double>(text.size));
+        const auto results =
+            bench::compareInRounds(text.title + ": «Подсчитать» alone",
+                                   {
+                                       {"core: count", [&] { sink = charcount::countCharacter(bytes, kNeedle); }},
+                                       {"window: Button2 press", windowPress},
+                                   },
+                                   5, static_cast<double>(text.size));
         (void)sink;
         const Comparison count{results[1].medianRatio, results[1].medianSeconds, results[0].medianSeconds};
         table.measured(CountAlone, figureOf(count), count.ratio <= 1.3);

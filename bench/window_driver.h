@@ -56,8 +56,8 @@ inline void wheelDown(QWidget& area)
     QWidget* under = area.childAt(centre);
     QWidget& target = under ? *under : area;
     const QPointF at = target.mapFrom(&area, centre);
-    QWheelEvent wheel(at, target.mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, target.mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&target, &wheel);
 }
 

@@ -24,8 +24,14 @@ constexpr std::array<unsigned char, kFromUnicodeSize> kFromUnicode = [] {
     return table;
 }();
 
-constexpr bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-constexpr bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+constexpr bool isHighSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+constexpr bool isLowSurrogate(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 #ifdef CHARCOUNT_X86_SSE2
 // Nearly all of a Russian text is ASCII and the letters А..я, whose

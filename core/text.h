@@ -30,7 +30,9 @@ struct TextAllocator {
 
     TextAllocator() = default;
     template <class U>
-    TextAllocator(const TextAllocator<U>&) noexcept {}
+    TextAllocator(const TextAllocator<U>&) noexcept
+    {
+    }
 
     T* allocate(std::size_t n)
     {
@@ -38,7 +40,7 @@ struct TextAllocator {
         if (bytes >= detail::kHugeBlock)
             return static_cast<T*>(detail::allocateHugeBlock(bytes));
         if (bytes >= kAlignedFrom)
-            return static_cast<T*>(::operator new(bytes, std::align_val_t{kPageSize}));
+            return static_cast<T*>(::operator new (bytes, std::align_val_t{kPageSize}));
         return static_cast<T*>(::operator new(bytes));
     }
 
@@ -49,7 +51,7 @@ struct TextAllocator {
             detail::deallocateHugeBlock(p);
         // Unsized: clang provides the sized forms only with -fsized-deallocation.
         else if (bytes >= kAlignedFrom)
-            ::operator delete(p, std::align_val_t{kPageSize});
+            ::operator delete (p, std::align_val_t{kPageSize});
         else
             ::operator delete(p);
     }

@@ -26,7 +26,11 @@ bool isSpace(char c)
 // Marks a change under way while its listeners are told.
 class Changing {
 public:
-    explicit Changing(bool& flag) : flag_(flag) { flag_ = true; }
+    explicit Changing(bool& flag)
+        : flag_(flag)
+    {
+        flag_ = true;
+    }
     ~Changing() { flag_ = false; }
     Changing(const Changing&) = delete;
     Changing& operator=(const Changing&) = delete;
@@ -188,8 +192,8 @@ void Document::replace(Offset position, Offset removed, std::string_view inserte
     checkEdit(position, removed, inserted.size());
     if (removed == 0 && inserted.empty())
         return;
-    const bool startsWord = !inserted.empty() && !isSpace(inserted.front()) && position > 0
-        && isSpace(at(position - 1));
+    const bool startsWord =
+        !inserted.empty() && !isSpace(inserted.front()) && position > 0 && isSpace(at(position - 1));
     splice(position, removed, store(inserted), inserted.size(), startsWord, kind);
 }
 

@@ -105,7 +105,10 @@ public:
     // Calls `visit(std::string_view)` for the stored spans of the text in
     // order; together they are the whole text. Nothing is copied.
     template <class Visit>
-    void forEachSpan(Visit&& visit) const { pieces_.forEachSpan(visit); }
+    void forEachSpan(Visit&& visit) const
+    {
+        pieces_.forEachSpan(visit);
+    }
 
     // The stored span holding `offset`, from `offset` to the span's end:
     // what can be read in place from there. REQUIRES: offset < size().

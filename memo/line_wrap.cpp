@@ -51,7 +51,9 @@ const unsigned char* endOfSpaces(const unsigned char* p, const unsigned char* la
 } // namespace
 
 LineWrapper::LineWrapper(const Document& document, const CharWidths& widths, double width)
-    : document_(&document), widths_(&widths), width_(width)
+    : document_(&document)
+    , widths_(&widths)
+    , width_(width)
 {
 }
 
@@ -95,8 +97,8 @@ Offset LineWrapper::next(Offset start)
                     return base + static_cast<std::size_t>(p - first) + 1;
                 if (c == '\r') {
                     const Offset offset = base + static_cast<std::size_t>(p - first);
-                    const bool beforeLineFeed = p + 1 != last ? p[1] == '\n'
-                                                              : offset + 1 < size && document_->at(offset + 1) == '\n';
+                    const bool beforeLineFeed =
+                        p + 1 != last ? p[1] == '\n' : offset + 1 < size && document_->at(offset + 1) == '\n';
                     if (beforeLineFeed)
                         continue;
                 } else {

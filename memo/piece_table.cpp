@@ -147,14 +147,16 @@ Offset PieceTable::nthLineBreak(std::size_t n) const
     std::size_t index = 0;
     if (breaksKnown_ > 0 && breaksThrough_[breaksKnown_ - 1] > n)
         index = static_cast<std::size_t>(
-            std::upper_bound(breaksThrough_.begin(), breaksThrough_.begin() + static_cast<std::ptrdiff_t>(breaksKnown_), n)
+            std::upper_bound(breaksThrough_.begin(), breaksThrough_.begin() + static_cast<std::ptrdiff_t>(breaksKnown_),
+                             n)
             - breaksThrough_.begin());
     else
         for (index = breaksKnown_ ? breaksKnown_ - 1 : 0; breaksThrough(index) <= n; ++index)
             assert(index + 1 < pieces_.size() && "fewer line breaks in the text than asked for");
     const Piece& piece = pieces_[index];
     const std::size_t before = index == 0 ? 0 : breaksThrough(index - 1);
-    return pieceStart(index) + piece.buffer->nthLineBreak(piece.start, piece.start + piece.length, n - before) - piece.start;
+    return pieceStart(index) + piece.buffer->nthLineBreak(piece.start, piece.start + piece.length, n - before)
+           - piece.start;
 }
 
 } // namespace charcount::memo

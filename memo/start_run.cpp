@@ -30,7 +30,8 @@ std::size_t StartRun::upperBound(Offset value) const
                                             [&](const Chunk& c) { return c.at(c.starts.back()) <= value; });
     if (chunk == chunks_.end())
         return size();
-    const std::size_t before = chunk == chunks_.begin() ? 0 : ends_[static_cast<std::size_t>(chunk - chunks_.begin()) - 1];
+    const std::size_t before =
+        chunk == chunks_.begin() ? 0 : ends_[static_cast<std::size_t>(chunk - chunks_.begin()) - 1];
     const auto within = std::partition_point(chunk->starts.begin(), chunk->starts.end(),
                                              [&](Relative s) { return chunk->at(s) <= value; });
     return before + static_cast<std::size_t>(within - chunk->starts.begin());
@@ -79,8 +80,10 @@ StartRun StartRun::splitOff(std::size_t index)
         return tail;
     const auto [chunk, within] = find(index);
     Chunk& split = chunks_[chunk];
-    tail.chunks_.push_back(Chunk{split.base, {split.starts.begin() + static_cast<std::ptrdiff_t>(within), split.starts.end()}});
-    tail.chunks_.insert(tail.chunks_.end(), std::make_move_iterator(chunks_.begin() + static_cast<std::ptrdiff_t>(chunk + 1)),
+    tail.chunks_.push_back(
+        Chunk{split.base, {split.starts.begin() + static_cast<std::ptrdiff_t>(within), split.starts.end()}});
+    tail.chunks_.insert(tail.chunks_.end(),
+                        std::make_move_iterator(chunks_.begin() + static_cast<std::ptrdiff_t>(chunk + 1)),
                         std::make_move_iterator(chunks_.end()));
     split.starts.resize(within);
     chunks_.resize(within == 0 ? chunk : chunk + 1);

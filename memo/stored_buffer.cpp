@@ -41,7 +41,10 @@ Offset nthLineBreakIn(const char* data, Offset from, Offset to, std::size_t n)
 
 } // namespace
 
-StoredBuffer::StoredBuffer(Text bytes) : bytes_(std::move(bytes)) {}
+StoredBuffer::StoredBuffer(Text bytes)
+    : bytes_(std::move(bytes))
+{
+}
 
 StoredBuffer StoredBuffer::forAppending(Offset capacity)
 {
@@ -60,7 +63,8 @@ std::size_t StoredBuffer::breaksBeforeBlock(std::size_t block) const
     // The last block may be shorter.
     while (breaksBefore_.size() <= block) {
         const Offset start = (breaksBefore_.size() - 1) * kBlock;
-        breaksBefore_.push_back(breaksBefore_.back() + countLineBreaks(data() + start, std::min(kBlock, size() - start)));
+        breaksBefore_.push_back(breaksBefore_.back()
+                                + countLineBreaks(data() + start, std::min(kBlock, size() - start)));
     }
     return breaksBefore_[block];
 }
@@ -98,9 +102,10 @@ Offset StoredBuffer::nthLineBreak(Offset from, Offset to, std::size_t n) const
     const std::size_t endBlock = to / kBlock;
     while (breaksBefore_.size() - 1 < endBlock && breaksBefore_.back() <= wanted)
         breaksBeforeBlock(breaksBefore_.size());
-    const auto counted = breaksBefore_.begin() + static_cast<std::ptrdiff_t>(std::min(endBlock, breaksBefore_.size() - 1));
-    const auto block = std::prev(std::upper_bound(breaksBefore_.begin() + static_cast<std::ptrdiff_t>(firstBlock),
-                                                  std::next(counted), wanted));
+    const auto counted =
+        breaksBefore_.begin() + static_cast<std::ptrdiff_t>(std::min(endBlock, breaksBefore_.size() - 1));
+    const auto block = std::prev(
+        std::upper_bound(breaksBefore_.begin() + static_cast<std::ptrdiff_t>(firstBlock), std::next(counted), wanted));
     const auto index = static_cast<std::size_t>(block - breaksBefore_.begin());
     return nthLineBreakIn(data(), index * kBlock, to, wanted - *block);
 }

@@ -22,7 +22,10 @@ constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
 } // namespace
 
 VisualLines::VisualLines(const Document& document, const CharWidths& widths, double width)
-    : document_(document), widths_(widths), width_(width), wrapper_(document_, widths_, width_)
+    : document_(document)
+    , widths_(widths)
+    , width_(width)
+    , wrapper_(document_, widths_, width_)
 {
 }
 
@@ -161,8 +164,7 @@ Offset VisualLines::contentEnd(Offset start) const
     if (document_.at(end - 1) != '\n')
         return end; // a soft break
     const Offset beforeLineFeed = end - 1;
-    return beforeLineFeed > start && document_.at(beforeLineFeed - 1) == '\r' ? beforeLineFeed - 1
-                                                                               : beforeLineFeed;
+    return beforeLineFeed > start && document_.at(beforeLineFeed - 1) == '\r' ? beforeLineFeed - 1 : beforeLineFeed;
 }
 
 double VisualLines::xOf(Offset start, Offset offset) const

@@ -307,8 +307,8 @@ QString MemoAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTy
     return textOf(itemAt(offset, boundaryType), startOffset, endOffset);
 }
 
-QString MemoAreaAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int* startOffset, int* endOffset) const
+QString MemoAreaAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                             int* endOffset) const
 {
     *startOffset = *endOffset = -1;
     const int count = characterCount();
@@ -321,8 +321,8 @@ QString MemoAreaAccessible::textBeforeOffset(int offset, QAccessible::TextBounda
     return textOf(itemAt(at.start - 1, boundaryType), startOffset, endOffset);
 }
 
-QString MemoAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int* startOffset, int* endOffset) const
+QString MemoAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                            int* endOffset) const
 {
     *startOffset = *endOffset = -1;
     const int count = characterCount();

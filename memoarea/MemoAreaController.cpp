@@ -34,7 +34,11 @@ constexpr Offset kSurroundingReach = 1024;
 
 } // namespace
 
-MemoAreaController::MemoAreaController(MemoArea& area) : area_(area), document_(area.document_) {}
+MemoAreaController::MemoAreaController(MemoArea& area)
+    : area_(area)
+    , document_(area.document_)
+{
+}
 
 void MemoAreaController::changed(const charcount::memo::Change& change)
 {
@@ -268,7 +272,8 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
     case Qt::ImAnchorPosition:
         return narrowOffset<int>(std::clamp(area_.anchor_, from, to) - from);
     case Qt::ImCurrentSelection:
-        return area_.shownText(std::clamp(area_.selectionStart(), from, to), std::clamp(area_.selectionEnd(), from, to));
+        return area_.shownText(std::clamp(area_.selectionStart(), from, to),
+                               std::clamp(area_.selectionEnd(), from, to));
     case Qt::ImTextBeforeCursor:
         return area_.shownText(from, caret);
     case Qt::ImTextAfterCursor:

@@ -46,9 +46,8 @@ void MemoAreaController::selectByUnit(QPoint point)
         area_.moveCaret(area_.pointPlace(point), true);
         return;
     }
-    const auto [first, last] = unit_ == Unit::Word
-                                   ? charcount::memo::wordAround(document_, area_.characterAt(point))
-                                   : charcount::memo::lineAround(document_, area_.pointOffset(point));
+    const auto [first, last] = unit_ == Unit::Word ? charcount::memo::wordAround(document_, area_.characterAt(point))
+                                                   : charcount::memo::lineAround(document_, area_.pointOffset(point));
     if (first < unitAnchor_.first)
         area_.setSelection(unitAnchor_.second, first);
     else

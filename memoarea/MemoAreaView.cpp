@@ -44,8 +44,9 @@ void MemoArea::timerEvent(QTimerEvent* event)
     // Only the caret's rectangle is painted again (its line while text is
     // being composed there): nothing is laid out.
     caretOn_ = !caretOn_;
-    viewport()->update(controller_.preedit().isEmpty() ? caretRect_
-                                          : QRect(0, caretRect_.top(), viewport()->width(), screen_.lineHeight()));
+    viewport()->update(controller_.preedit().isEmpty()
+                           ? caretRect_
+                           : QRect(0, caretRect_.top(), viewport()->width(), screen_.lineHeight()));
 }
 
 void MemoArea::focusInEvent(QFocusEvent* event)

@@ -102,8 +102,7 @@ double controlMarkAdvance(const QFont& drawing)
     return std::ceil(2 * widestHexDigit(QFontMetricsF(markFont(drawing)))) + kMarkFrame;
 }
 
-void drawControlMark(QPainter& painter, const QFont& drawing, double x, int top, int lineHeight,
-                     unsigned char code)
+void drawControlMark(QPainter& painter, const QFont& drawing, double x, int top, int lineHeight, unsigned char code)
 {
     const QFontMetricsF metrics(drawing);
     const QFont small = markFont(drawing);

@@ -46,8 +46,7 @@ double controlMarkAdvance(const QFont& drawing);
 
 // Draws the mark of `code` in the pen's colour, in the cell of
 // controlMarkAdvance() from `x` of a line `lineHeight` high at `top`.
-void drawControlMark(QPainter& painter, const QFont& drawing, double x, int top, int lineHeight,
-                     unsigned char code);
+void drawControlMark(QPainter& painter, const QFont& drawing, double x, int top, int lineHeight, unsigned char code);
 
 // The advance of every character in `drawing` (a drawingFont()): its glyph's,
 // or a mark's where hexBoxCodesOf() says; and tab stops `tabStop` apart.

@@ -19,8 +19,7 @@ QString toQString(std::string_view text)
 
 Text toText(QStringView text)
 {
-    return cp1251::encode({reinterpret_cast<const char16_t*>(text.utf16()),
-                           static_cast<std::size_t>(text.size())});
+    return cp1251::encode({reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
 }
 
 QString withinCodePage(QStringView text)
@@ -31,9 +30,8 @@ QString withinCodePage(QStringView text)
 
 bool isWithinCodePage(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar ch) {
-        return cp1251::fromUnicode(ch.unicode()).has_value();
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar ch) { return cp1251::fromUnicode(ch.unicode()).has_value(); });
 }
 
 namespace {

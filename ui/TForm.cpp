@@ -83,10 +83,9 @@ void TForm::loaded()
     if (textHeight != designTextHeight) {
         for (QWidget* control : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const QRect r = control->geometry();
-            control->setGeometry(mulDiv(r.x(), textHeight, designTextHeight),
-                                 mulDiv(r.y(), textHeight, designTextHeight),
-                                 mulDiv(r.width(), textHeight, designTextHeight),
-                                 mulDiv(r.height(), textHeight, designTextHeight));
+            control->setGeometry(
+                mulDiv(r.x(), textHeight, designTextHeight), mulDiv(r.y(), textHeight, designTextHeight),
+                mulDiv(r.width(), textHeight, designTextHeight), mulDiv(r.height(), textHeight, designTextHeight));
         }
         outer = QSize(mulDiv(outer.width(), textHeight, designTextHeight),
                       mulDiv(outer.height(), textHeight, designTextHeight));

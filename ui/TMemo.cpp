@@ -13,10 +13,13 @@ TMemo::TMemo(QWidget* parent, std::size_t capacity)
     // An edit past the capacity is refused as a load over it is, in the
     // default error box; after the event that asked for it, which the box's
     // own event loop must not run inside.
-    connect(this, &MemoArea::editRefused, this, [](const QString& message) {
-        if (Application != nullptr)
-            Application->showException(message);
-    }, Qt::QueuedConnection);
+    connect(
+        this, &MemoArea::editRefused, this,
+        [](const QString& message) {
+            if (Application != nullptr)
+                Application->showException(message);
+        },
+        Qt::QueuedConnection);
 }
 
 charcount::Text TMemo::Text() const

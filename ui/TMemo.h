@@ -23,7 +23,10 @@ public:
     // The memo's lines: loading them from a file replaces the whole text.
     class TLines {
     public:
-        explicit TLines(TMemo& memo) : memo_(memo) {}
+        explicit TLines(TMemo& memo)
+            : memo_(memo)
+        {
+        }
 
         // Loads the file with the memo's capacity. When the file's text equals
         // the memo's, the memo is untouched (caret, selection, undo history);

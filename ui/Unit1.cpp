@@ -37,14 +37,11 @@ void bindOnClick(TForm1& form, TButton& button)
         return;
     for (const NamedHandler& named : kHandlers) {
         if (named.name == name) {
-            button.OnClick = [&form, handler = named.handler](TObject* Sender) {
-                (form.*handler)(Sender);
-            };
+            button.OnClick = [&form, handler = named.handler](TObject* Sender) { (form.*handler)(Sender); };
             return;
         }
     }
-    throw std::logic_error("The stored layout names a handler the form does not have: "
-                           + name.toStdString());
+    throw std::logic_error("The stored layout names a handler the form does not have: " + name.toStdString());
 }
 
 } // namespace

@@ -16,7 +16,10 @@ namespace charcount::platform {
 
 namespace {
 
-HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE handleOf(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
 
 // A lone surrogate, which a Windows file name may hold, becomes U+FFFD.
 std::string utf8(const wchar_t* wide, std::size_t size)
@@ -36,9 +39,9 @@ std::string utf8(const wchar_t* wide, std::size_t size)
 [[noreturn]] void throwSystemError(DWORD error)
 {
     wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string message = length ? utf8(text, length) : "System error " + std::to_string(error);
     ::LocalFree(text);
     throw FileError(message);
@@ -115,8 +118,7 @@ std::string fullPathName(const std::filesystem::path& path)
     const std::wstring& name = path.native();
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length =
-            ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        const DWORD length = ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
         if (length == 0)
             return utf8(name.data(), name.size());
         if (length < full.size()) {

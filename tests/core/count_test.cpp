@@ -30,7 +30,10 @@ struct CountCase {
     Count expected;
 };
 
-void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CountCharacter : public testing::TestWithParam<CountCase> {};
 
@@ -78,7 +81,8 @@ TEST(CountCharacter, GivesTheSameCountWhenAskedTwice)
 class ZeroPages {
 public:
     explicit ZeroPages(std::size_t size)
-        : size_(size), data_(mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
+        : size_(size)
+        , data_(mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
     {
     }
     ~ZeroPages()
@@ -228,7 +232,8 @@ TEST_P(CountKernel, CountsExactlyFromEveryStartOffsetToEveryTailLength)
                 const std::string text = randomBytes(length, random, 4);
                 std::copy(text.begin(), text.end(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
                 const std::string_view view(buffer.data() + offset, length);
-                ASSERT_EQ(count(view, needle), byteByByte(view, needle)) << "offset " << offset << ", length " << length;
+                ASSERT_EQ(count(view, needle), byteByByte(view, needle))
+                    << "offset " << offset << ", length " << length;
             }
         }
     }

@@ -94,7 +94,9 @@ TEST(Cp1251, DecodesEveryCodeToItsCharacter)
     ASSERT_EQ(out.size(), 256u);
     for (std::size_t code = 0; code < 256; ++code)
         EXPECT_EQ(out[code], toUnicode(static_cast<unsigned char>(code)));
-    EXPECT_EQ(decoded("\xE0\xC0" "a\r\n\xFF"), u"аАa\r\nя");
+    EXPECT_EQ(decoded("\xE0\xC0"
+                      "a\r\n\xFF"),
+              u"аАa\r\nя");
 }
 
 // Runs of ASCII and А..я are decoded sixteen codes at a time; every other code,
@@ -110,7 +112,9 @@ TEST(Cp1251, DecodesLongMixedTextAsCodeByCode)
             std::string text;
             for (std::size_t i = 0; i < length; ++i) {
                 const int c = common(random);
-                text.push_back(static_cast<char>(percent(random) < rarePercent ? rare(random) : c < 0x80 ? c : c + 0x40));
+                text.push_back(static_cast<char>(percent(random) < rarePercent ? rare(random)
+                                                 : c < 0x80                    ? c
+                                                                               : c + 0x40));
             }
             std::u16string expected;
             for (const char c : text)
@@ -141,7 +145,10 @@ struct EncodeCase {
     Text expected;
 };
 
-void PrintTo(const EncodeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EncodeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Cp1251Encode : public testing::TestWithParam<EncodeCase> {};
 
@@ -190,8 +197,21 @@ TEST(Cp1251, EncodesLongMixedTextAsCharacterByCharacter)
 {
     using namespace std::string_literals;
     const std::vector<std::u16string> rare = {
-        u"\0"s, u"ё", u"Ё", u"«", u"»", u"—", u"№", u"€", u"\u0098", u"\u00A0", u"中", u"\uFFFF", u"\U0001F600",
-        std::u16string(1, char16_t{0xD83D}), std::u16string(1, char16_t{0xDE00}),
+        u"\0"s,
+        u"ё",
+        u"Ё",
+        u"«",
+        u"»",
+        u"—",
+        u"№",
+        u"€",
+        u"\u0098",
+        u"\u00A0",
+        u"中",
+        u"\uFFFF",
+        u"\U0001F600",
+        std::u16string(1, char16_t{0xD83D}),
+        std::u16string(1, char16_t{0xDE00}),
     };
     std::mt19937 random(1251);
     std::uniform_int_distribution<int> percent(0, 99);
@@ -214,12 +234,16 @@ TEST(Cp1251, EncodesLongMixedTextAsCharacterByCharacter)
 }
 
 template <Utf8Literal S>
-concept EncodableLiteral = requires { typename std::integral_constant<std::size_t, literal<S>().size()>; };
+concept EncodableLiteral = requires
+{
+    typename std::integral_constant<std::size_t, literal<S>().size()>;
+};
 
 TEST(Cp1251Literal, GivesTheCodesOfItsCharacters)
 {
     constexpr auto bytes = literal<u8"Ёж, ё: №1 a">();
-    EXPECT_EQ(std::string_view(bytes.data(), bytes.size()), "\xA8\xE6, \xB8: \xB9" "1 a");
+    EXPECT_EQ(std::string_view(bytes.data(), bytes.size()), "\xA8\xE6, \xB8: \xB9"
+                                                            "1 a");
     constexpr auto empty = literal<u8"">();
     EXPECT_EQ(empty.size(), 0u);
 }

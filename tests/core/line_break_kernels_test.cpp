@@ -37,14 +37,13 @@ protected:
             const std::size_t counted =
                 (text.front() == '\n') + GetParam().countLoneBreaks(text.data(), text.size() - 1);
             if (counted != expected.size() - text.size() - crLast)
-                return ::testing::AssertionFailure() << "counted " << counted << " lone breaks, not "
-                                                     << expected.size() - text.size() - crLast;
+                return ::testing::AssertionFailure()
+                       << "counted " << counted << " lone breaks, not " << expected.size() - text.size() - crLast;
         }
         std::vector<char> room(expected.size() - crLast);
         char* const end = GetParam().normalise(text.data(), text.size(), room.data());
         if (end != room.data() + room.size())
-            return ::testing::AssertionFailure() << "wrote " << end - room.data() << " characters, not "
-                                                 << room.size();
+            return ::testing::AssertionFailure() << "wrote " << end - room.data() << " characters, not " << room.size();
         return sameText(std::string(room.begin(), room.end()) + (crLast ? "\n" : ""), expected);
     }
 };
@@ -73,8 +72,8 @@ TEST_P(LineBreakKernel, SettlesBreaksAtBlockBoundaries)
         for (std::size_t at = 0; at + 2 <= 100; ++at) {
             std::string text(100, 'x');
             text.replace(at, 2, pair);
-            ASSERT_TRUE(agreesWithTheRule(text)) << "pair " << static_cast<int>(pair[0]) << ","
-                                                 << static_cast<int>(pair[1]) << " at " << at;
+            ASSERT_TRUE(agreesWithTheRule(text))
+                << "pair " << static_cast<int>(pair[0]) << "," << static_cast<int>(pair[1]) << " at " << at;
         }
 }
 

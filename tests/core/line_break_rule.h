@@ -46,10 +46,18 @@ inline std::string randomText(std::size_t size, double density, Breaks breaks, s
             continue;
         }
         switch (breaks) {
-        case Breaks::LfOnly: text += '\n'; break;
-        case Breaks::CrOnly: text += '\r'; break;
-        case Breaks::CrLfPairs: text += "\r\n"; break;
-        case Breaks::AnyMix: text += kMixed[kind(random)]; break;
+        case Breaks::LfOnly:
+            text += '\n';
+            break;
+        case Breaks::CrOnly:
+            text += '\r';
+            break;
+        case Breaks::CrLfPairs:
+            text += "\r\n";
+            break;
+        case Breaks::AnyMix:
+            text += kMixed[kind(random)];
+            break;
         }
     }
     text.resize(size);

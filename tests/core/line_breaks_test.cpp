@@ -67,7 +67,10 @@ struct Case {
     std::string expected;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LineBreakNormaliserTest : public ::testing::TestWithParam<Case> {};
 
@@ -144,8 +147,8 @@ TEST(LineBreakNormaliser, MatchesThePlainRuleOnRandomTextsInAnyPieces)
                 for (int piece = 0; piece < 200; ++piece)
                     sizes.push_back(piece % 50 == 49 ? 4096 : pieceSize(random));
                 const auto where = [&] {
-                    return ::testing::Message() << "size " << size << ", density " << density << ", kind "
-                                                << static_cast<int>(breaks);
+                    return ::testing::Message()
+                           << "size " << size << ", density " << density << ", kind " << static_cast<int>(breaks);
                 };
                 ASSERT_TRUE(sameText(normaliseInPieces(text, sizes), expected)) << where() << ", random pieces";
                 ASSERT_EQ(measuredInPieces(text, sizes), expected.size()) << where() << ", measured in random pieces";

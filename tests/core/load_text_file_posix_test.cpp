@@ -264,8 +264,7 @@ TEST(LoadTextFile, SocketIsRefused)
     address.sun_family = AF_UNIX;
     ASSERT_LT(socketPath.native().size(), sizeof address.sun_path);
     std::strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
-        << std::strerror(errno);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
     // ENXIO: "No such device or address" on Linux, worded otherwise elsewhere.
     EXPECT_EQ(loadError(socketPath), cannotOpen(socketPath, std::strerror(ENXIO)));
     ::close(listener);
@@ -303,10 +302,8 @@ TEST(LoadTextFile, LeavesNoFileOpenOnAnyPath)
         const char* name;
         std::function<void()> load;
     } paths[] = {
-        {"loaded", [&] { loadTextFile(text, kNoLimit); }},
-        {"over the capacity", [&] { loadError(text, 2); }},
-        {"read error", [&] { loadError("/proc/self/mem"); }},
-        {"held open for writing", [&] { loadError(busy); }},
+        {"loaded", [&] { loadTextFile(text, kNoLimit); }},    {"over the capacity", [&] { loadError(text, 2); }},
+        {"read error", [&] { loadError("/proc/self/mem"); }}, {"held open for writing", [&] { loadError(busy); }},
         {"folder", [&] { loadError(folder.path()); }},
     };
     for (const auto& path : paths) {

@@ -33,7 +33,10 @@ struct Case {
     std::string expected;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LoadedTextTest : public ::testing::TestWithParam<Case> {
 protected:
@@ -56,8 +59,8 @@ std::string codes1To255()
 std::string codes1To255Normalised()
 {
     std::string codes = codes1To255();
-    codes.replace(9, 1, "\r\n");                // LF, code 10, after code 9
-    codes.replace(13, 1, "\r\n");               // CR, code 13, before code 14
+    codes.replace(9, 1, "\r\n");  // LF, code 10, after code 9
+    codes.replace(13, 1, "\r\n"); // CR, code 13, before code 14
     return codes;
 }
 
@@ -106,7 +109,10 @@ struct CapacityCase {
     bool fits;
 };
 
-void PrintTo(const CapacityCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CapacityCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CapacityTest : public ::testing::TestWithParam<CapacityCase> {
 protected:
@@ -169,8 +175,8 @@ TEST(LoadTextFile, AgreesWithThePlainRuleAtCapacitiesAboutTheTextAndTheFile)
                 std::string content = test_support::randomText(fileSize(random), density, breaks, random);
                 std::replace(content.begin(), content.end(), '\0', 'z');
                 if (withZero && !content.empty()) // in the second half, past the first pieces
-                    content[std::uniform_int_distribution<std::size_t>(content.size() / 2, content.size() - 1)(random)] =
-                        '\0';
+                    content[std::uniform_int_distribution<std::size_t>(content.size() / 2,
+                                                                       content.size() - 1)(random)] = '\0';
                 const std::string text = test_support::normalisedByTheRule(content.substr(0, content.find('\0')));
                 const std::filesystem::path file = folder.write("file.txt", content);
                 for (const std::size_t about : {text.size(), content.size()})

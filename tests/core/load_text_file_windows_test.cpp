@@ -28,15 +28,18 @@ using test_support::kNoLimit;
 using test_support::loadError;
 using test_support::TempFolder;
 
-std::string utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+std::string utf8(std::u8string_view text)
+{
+    return std::string(text.begin(), text.end());
+}
 
 // The system's own text for an error code, as it gives it.
 std::string systemText(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length == 0)
         return "(the system has no text for error " + std::to_string(code) + ")";
     const std::string shown = utf8(std::filesystem::path(std::wstring(text, length)).u8string());
@@ -66,7 +69,10 @@ std::string cannotOpen(const std::filesystem::path& fullPath, DWORD code)
     return ::testing::AssertionFailure() << "not the message for any of the expected errors: " << message;
 }
 
-std::string loaded(const std::filesystem::path& path) { return std::string(loadTextFile(path, kNoLimit)); }
+std::string loaded(const std::filesystem::path& path)
+{
+    return std::string(loadTextFile(path, kNoLimit));
+}
 
 // SystemTextInMessage: the messages that carry a system text, a suite of
 // their own, which runs again with the system's texts in Russian.
@@ -75,8 +81,8 @@ std::string loaded(const std::filesystem::path& path) { return std::string(loadT
 // with a period and a line break, which the message leaves out.
 TEST(SystemTextInMessage, SystemTextsOfTheErrorsEndInAPeriodAndALineBreak)
 {
-    for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
-                             ERROR_SHARING_VIOLATION, ERROR_INVALID_HANDLE}) {
+    for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION,
+                             ERROR_INVALID_HANDLE}) {
         const std::string text = systemText(code);
         ASSERT_GE(text.size(), 3u) << code;
         EXPECT_EQ(text.back(), '\n') << code;
@@ -112,7 +118,10 @@ struct NameCase {
     std::string shown; // UTF-8
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WideFileNameTest : public ::testing::TestWithParam<NameCase> {
 protected:
@@ -149,7 +158,10 @@ struct HolderCase {
     bool loads;
 };
 
-void PrintTo(const HolderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HolderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FileHeldOpenTest : public ::testing::TestWithParam<HolderCase> {
 protected:
@@ -208,8 +220,8 @@ public:
         startup.hStdOutput = childOutput;
         startup.hStdError = childOutput;
         std::wstring commandLine = L"\"" + program.wstring() + L"\" \"" + file.wstring() + L"\"";
-        const bool started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                              nullptr, nullptr, &startup, &process_);
+        const bool started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                              nullptr, &startup, &process_);
         ::CloseHandle(childInput);
         ::CloseHandle(childOutput);
         if (!started)
@@ -304,8 +316,8 @@ TEST(LoadTextFile, NameTooLongIsLoadedOrRefusedWithTheSystemsReason)
 TEST(LoadTextFile, PipeWithNothingInItGivesEmptyTextWithoutWaiting)
 {
     const std::wstring name = L"\\\\.\\pipe\\charcount-test-" + std::to_wstring(::GetCurrentProcessId());
-    const HANDLE writer = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
-                                             4096, 4096, 0, nullptr);
+    const HANDLE writer =
+        ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE) << ::GetLastError();
     EXPECT_EQ(loadError(name), "(loaded)");
     ::CloseHandle(writer);
@@ -317,7 +329,10 @@ struct DeviceCase {
     const char* fullPath;
 };
 
-void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DeviceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DeviceNameTest : public ::testing::TestWithParam<DeviceCase> {};
 

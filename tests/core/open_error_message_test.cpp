@@ -13,7 +13,10 @@ struct Case {
     const char* shown;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class OpenErrorMessageTest : public ::testing::TestWithParam<Case> {};
 

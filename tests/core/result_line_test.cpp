@@ -23,7 +23,10 @@ struct ResultLineCase {
     std::string digits;
 };
 
-void PrintTo(const ResultLineCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ResultLineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ResultLine : public testing::TestWithParam<ResultLineCase> {};
 

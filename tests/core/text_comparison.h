@@ -26,8 +26,7 @@ inline ::testing::AssertionResult sameText(std::string_view actual, std::string_
     if (actual == expected)
         return ::testing::AssertionSuccess();
     const std::size_t at = static_cast<std::size_t>(
-        std::mismatch(actual.begin(), actual.begin() + std::min(actual.size(), expected.size()), expected.begin())
-            .first
+        std::mismatch(actual.begin(), actual.begin() + std::min(actual.size(), expected.size()), expected.begin()).first
         - actual.begin());
     const auto bytesFrom = [at](std::string_view text) {
         std::string shown;

@@ -7,7 +7,10 @@
 namespace charcount {
 namespace {
 
-std::uintptr_t address(const Text& text) { return reinterpret_cast<std::uintptr_t>(text.data()); }
+std::uintptr_t address(const Text& text)
+{
+    return reinterpret_cast<std::uintptr_t>(text.data());
+}
 
 // A file read into storage 16 bytes past a page boundary reads several times
 // slower; huge pages need their own boundary.

@@ -112,8 +112,8 @@ void checkCounts(std::string_view text, char needle)
     const std::size_t total = countOneByOne(text, needle);
     for (std::size_t cut = 0; 2 * cut <= text.size() && cut < 33; cut += 11) {
         const std::string_view part = text.substr(cut, text.size() - 2 * cut);
-        const std::size_t expected
-            = total - countOneByOne(text.substr(0, cut), needle) - countOneByOne(text.substr(cut + part.size()), needle);
+        const std::size_t expected =
+            total - countOneByOne(text.substr(0, cut), needle) - countOneByOne(text.substr(cut + part.size()), needle);
         for (const charcount::detail::NamedCountKernel& kernel : charcount::detail::runnableCountKernels())
             check(kernel.count(part.data(), part.size(), needle) == expected, kernel.name);
     }
@@ -217,8 +217,7 @@ void checkLineBreakKernels(std::string_view text, std::string_view input, std::s
 
 // A file of this process's own, removed when the process ends.
 struct TempFile {
-    std::filesystem::path path = std::filesystem::temp_directory_path()
-        / ("core_fuzz-" + std::to_string(::getpid()));
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("core_fuzz-" + std::to_string(::getpid()));
     ~TempFile()
     {
         std::error_code ignored;

@@ -41,7 +41,6 @@ using charcount::memo::kNoOffset;
 using charcount::memo::StoredBuffer;
 using charcount::memo::VisualLines;
 
-
 // Character widths and a line width chosen by one byte; some characters have
 // no width.
 void chooseWidths(std::uint8_t choice, CharWidths& widths, double& width)
@@ -112,7 +111,8 @@ void checkWrap(VisualLines& lines, const ReferenceWrap& reference, const std::st
         check(k + 1 < starts.size() || stretch.toEnd, "the reference stretch is too short");
         return k + 1 < starts.size();
     };
-    const std::size_t k = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    const std::size_t k =
+        static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
     const auto nextOf = [&](std::size_t j) { return hasNext(j) ? starts[j + 1] : kNoOffset; };
     const auto contentEnd = [&](std::size_t j) {
         const std::size_t end = hasNext(j) ? starts[j + 1] : text.size();
@@ -221,11 +221,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             edit(document, model, position, removed, input.text(12), EditKind::Other);
             break;
         }
-        case 2: case 3: { // typing one character or a line break, over a selection now and then
+        case 2:
+        case 3: { // typing one character or a line break, over a selection now and then
             const std::size_t position = input.below(text.size() + 1);
             const std::size_t removed = input.byte() % 8 == 0 ? input.below(text.size() - position + 1) : 0;
             const std::uint8_t key = input.byte();
-            const std::string typed = key % 5 == 0 ? "\r\n" : key % 5 == 1 ? " " : std::string(1, static_cast<char>('a' + key % 3));
+            const std::string typed = key % 5 == 0   ? "\r\n"
+                                      : key % 5 == 1 ? " "
+                                                     : std::string(1, static_cast<char>('a' + key % 3));
             edit(document, model, position, removed, typed, EditKind::Typing);
             break;
         }
@@ -282,7 +285,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             load(document, model, loaded);
             break;
         }
-        case 7: case 8:
+        case 7:
+        case 8:
             undo(document, model);
             break;
         case 9:

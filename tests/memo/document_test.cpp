@@ -48,7 +48,10 @@ struct ReplaceCase {
     const char* after;
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReplaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Replace : public testing::TestWithParam<ReplaceCase> {};
 
@@ -172,7 +175,10 @@ struct LinesCase {
     std::vector<std::size_t> starts;
 };
 
-void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LinesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Lines : public testing::TestWithParam<LinesCase> {};
 
@@ -275,7 +281,7 @@ TEST(Change, AKeptOffsetMovesWithTheTextAfterTheChange)
     // 3 characters at 10 gave way to 5.
     const charcount::memo::Change change{10, 3, 5};
     const std::pair<std::size_t, std::size_t> cases[] = {
-        {0, 0}, {10, 10}, // before the change, and at it
+        {0, 0},   {10, 10}, // before the change, and at it
         {11, 10}, {12, 10}, // inside what was removed: the change's position
         {13, 15}, {20, 22}, // after it
     };

@@ -62,8 +62,9 @@ TEST(StartRun, SplitsShiftsAndJoinsLikeAPlainList)
         tailStarts.erase(tailStarts.begin(), tailStarts.begin() + static_cast<std::ptrdiff_t>(dropped));
         const std::size_t inserted = below(50);
         const std::size_t removed = below(2) ? 0 : below(30);
-        if (!tailStarts.empty() && (!starts.empty() ? tailStarts.front() - removed + inserted > starts.back()
-                                                   : tailStarts.front() >= removed)) {
+        if (!tailStarts.empty()
+            && (!starts.empty() ? tailStarts.front() - removed + inserted > starts.back()
+                                : tailStarts.front() >= removed)) {
             tail.shift(removed, inserted);
             for (std::size_t& s : tailStarts)
                 s = s - removed + inserted;

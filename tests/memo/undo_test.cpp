@@ -190,7 +190,10 @@ struct CaretCase {
     std::size_t afterRedo;
 };
 
-void PrintTo(const CaretCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CaretCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UndoCaret : public testing::TestWithParam<CaretCase> {};
 

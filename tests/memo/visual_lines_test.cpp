@@ -17,7 +17,6 @@ using charcount::memo::Document;
 using charcount::memo::kNoOffset;
 using charcount::memo::VisualLines;
 
-
 // Every character one unit wide, 'W' three, Tab stops every four units.
 CharWidths testWidths()
 {
@@ -57,7 +56,10 @@ struct WrapCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WrapCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Wrap : public testing::TestWithParam<WrapCase> {};
 
@@ -167,8 +169,8 @@ TEST(VisualLines, PlacesAndHitsCharactersByTheirWidths)
         double x;
         std::size_t offset;
     };
-    for (const Hit hit : {Hit{-3, 0}, Hit{0.4, 0}, Hit{0.6, 1}, Hit{2.4, 1}, Hit{2.6, 2}, Hit{5.9, 2},
-                          Hit{6.1, 3}, Hit{8.6, 4}, Hit{100, 4}})
+    for (const Hit hit : {Hit{-3, 0}, Hit{0.4, 0}, Hit{0.6, 1}, Hit{2.4, 1}, Hit{2.6, 2}, Hit{5.9, 2}, Hit{6.1, 3},
+                          Hit{8.6, 4}, Hit{100, 4}})
         EXPECT_EQ(lines.offsetAt(0, hit.x), hit.offset) << "x " << hit.x;
 }
 
@@ -186,7 +188,7 @@ TEST(VisualLines, WhatHangsPastTheWidthStandsAtTheRightEdge)
     EXPECT_EQ(lines.xOf(0, 900), 5);
     EXPECT_EQ(lines.offsetAt(0, 3.4), 3u);
     EXPECT_EQ(lines.offsetAt(0, 100), 1001u); // before the break, as ever
-    EXPECT_EQ(lines.endBefore(0, 7), 7u);      // what a frame 7 wide draws
+    EXPECT_EQ(lines.endBefore(0, 7), 7u);     // what a frame 7 wide draws
     EXPECT_EQ(lines.endBefore(1002, 7), 1003u);
     // A hit on a character that crosses the right edge goes to the nearer of
     // where it starts and the edge.
@@ -260,7 +262,10 @@ struct EditCase {
     std::string inserted;
 };
 
-void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EditCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Repair : public testing::TestWithParam<EditCase> {};
 

@@ -68,18 +68,18 @@ private slots:
         // The bridge connects to the bus as the program starts.
         QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
 
-        QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-            QStringLiteral("GetAddress")));
+        QDBusMessage reply = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
         bus_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(reply.arguments().value(0).toString(), QStringLiteral("reader")));
         QVERIFY(bus_->isConnected());
         QVERIFY(bus_->connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                               QStringLiteral("TextChanged"), &reader_, SLOT(textChanged(QDBusMessage))));
-        QDBusMessage registration = atspiCall(QStringLiteral("org.a11y.atspi.Registry"),
-                                              QStringLiteral("/org/a11y/atspi/registry"),
-                                              QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+        QDBusMessage registration =
+            atspiCall(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                      QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
         registration << QStringLiteral("object:text-changed") << QStringList() << QString();
         QCOMPARE(bus_->call(registration).type(), QDBusMessage::ReplyMessage);
 

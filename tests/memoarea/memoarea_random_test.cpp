@@ -56,9 +56,18 @@ unsigned numberFromEnvironment(const char* name, unsigned otherwise)
 // breaks in every form and characters with no code.
 const QString kEntered[] = {
     // Typed as keys: the first seven (Tab moves the focus instead).
-    QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(" "), QStringLiteral("-"),
-    QStringLiteral("\u0430"), QStringLiteral("\u03B1"), QStringLiteral("word "), QStringLiteral("\t"),
-    QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("x\ny\r\nz"),
+    QStringLiteral("a"),
+    QStringLiteral("b"),
+    QStringLiteral(" "),
+    QStringLiteral("-"),
+    QStringLiteral("\u0430"),
+    QStringLiteral("\u03B1"),
+    QStringLiteral("word "),
+    QStringLiteral("\t"),
+    QStringLiteral("\n"),
+    QStringLiteral("\r\n"),
+    QStringLiteral("\r"),
+    QStringLiteral("x\ny\r\nz"),
     QStringLiteral("longerwordthanalinecanhold"),
 };
 
@@ -224,10 +233,7 @@ private:
         return text;
     }
 
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QTest::keyClick(area_.get(), key, modifiers);
-    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(area_.get(), key, modifiers); }
 
     void note(const QString& what)
     {
@@ -312,8 +318,8 @@ private:
             return std::nullopt;
         }
         case StepKind::MoveKey: {
-            static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
-                                            Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+            static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
+                                            Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
             const Qt::Key move = moves[below(std::size(moves))];
             Qt::KeyboardModifiers modifiers;
             if (chance(40))
@@ -411,8 +417,8 @@ private:
         case StepKind::WheelAndEvents: {
             note(QStringLiteral("wheel and events"));
             const QPoint at = viewport->rect().center();
-            QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, chance(50) ? 120 : -120), Qt::NoButton,
-                              {}, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, chance(50) ? 120 : -120), Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
             // Timers run: the caret's blink and the scrolling of a held drag.
             QCoreApplication::processEvents();
@@ -433,13 +439,16 @@ private:
             QFAIL(qPrintable(failure(QStringLiteral("undo or redo made a text there never was: \"%1\"")
                                          .arg(QString::fromLatin1(text.c_str())))));
         if (expected && text != *expected)
-            QFAIL(qPrintable(failure(QStringLiteral("the text is \"%1\", the model's \"%2\"")
-                                         .arg(QString::fromLatin1(text.c_str()), QString::fromLatin1(expected->c_str())))));
+            QFAIL(qPrintable(
+                failure(QStringLiteral("the text is \"%1\", the model's \"%2\"")
+                            .arg(QString::fromLatin1(text.c_str()), QString::fromLatin1(expected->c_str())))));
         if (!isWellFormed(text) || text.size() > kCapacity)
-            QFAIL(qPrintable(failure(QStringLiteral("the text is malformed: \"%1\"").arg(QString::fromLatin1(text.c_str())))));
+            QFAIL(qPrintable(
+                failure(QStringLiteral("the text is malformed: \"%1\"").arg(QString::fromLatin1(text.c_str())))));
         for (const std::size_t offset : {area_->caret(), area_->anchor(), area_->topOffset()})
             if (!isBoundary(text, offset))
-                QFAIL(qPrintable(failure(QStringLiteral("offset %1 is outside the text or inside a line break").arg(offset))));
+                QFAIL(qPrintable(
+                    failure(QStringLiteral("offset %1 is outside the text or inside a line break").arg(offset))));
         if (area_->visualLineAround(area_->topOffset()).first != area_->topOffset())
             QFAIL(qPrintable(failure(QStringLiteral("the view's top is not a line's start"))));
         if (!caretDrawnAtItsOffset(text))

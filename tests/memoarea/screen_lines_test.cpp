@@ -78,13 +78,13 @@ private slots:
         QCOMPARE(screen_.fullLines(), 3);
         QCOMPARE(screen_.lineTop(0), std::optional<int>(4));
         QCOMPARE(screen_.lineTop(10), std::optional<int>(24));
-        QCOMPARE(screen_.lineTop(15), std::nullopt);                      // below the view
-        QCOMPARE(screen_.lineTop(15, 1), std::optional<int>(34));         // a screen below it
-        QCOMPARE(screen_.lineAt(0), std::size_t{0});                     // the margin is the first line's
+        QCOMPARE(screen_.lineTop(15), std::nullopt);              // below the view
+        QCOMPARE(screen_.lineTop(15, 1), std::optional<int>(34)); // a screen below it
+        QCOMPARE(screen_.lineAt(0), std::size_t{0});              // the margin is the first line's
         QCOMPARE(screen_.lineAt(14), std::size_t{5});
-        QCOMPARE(screen_.lineAt(-1), std::size_t{0});                    // no line above the first
-        QCOMPARE(screen_.lineAt(34), std::size_t{15});                   // below the view, as far below
-        QCOMPARE(screen_.lineAt(1000), std::size_t{20});                 // past the last line, the last
+        QCOMPARE(screen_.lineAt(-1), std::size_t{0});    // no line above the first
+        QCOMPARE(screen_.lineAt(34), std::size_t{15});   // below the view, as far below
+        QCOMPARE(screen_.lineAt(1000), std::size_t{20}); // past the last line, the last
         QCOMPARE(screen_.lineOnScreenAt(33), std::size_t{10});
         QCOMPARE(screen_.lineOnScreenAt(34), charcount::memo::kNoOffset);
         QCOMPARE(screen_.lineOnScreenAt(-1), charcount::memo::kNoOffset);

@@ -55,7 +55,9 @@ private slots:
         case Entry::InputMethod:
             commitFromInputMethod(&edit, entered);
             break;
-        default: edit.setText(entered); break;
+        default:
+            edit.setText(entered);
+            break;
         }
         // What is shown is what is counted.
         QCOMPARE(edit.text(), QStringLiteral("a??b"));
@@ -82,9 +84,12 @@ private slots:
             const QByteArray name(w.name);
             // Entered between the x and the y of "xy".
             QTest::newRow(name + ", CR LF") << w.way << QStringLiteral("\u0430\r\n") << QStringLiteral("x\u0430y") << 2;
-            QTest::newRow(name + ", LF, a second line") << w.way << QStringLiteral("\u0430\nb") << QStringLiteral("x\u0430y") << 2;
-            QTest::newRow(name + ", lone CR") << w.way << QStringLiteral("\u0430\rb\r\nc") << QStringLiteral("x\u0430y") << 2;
-            QTest::newRow(name + ", one line") << w.way << QStringLiteral("\u0430b") << QStringLiteral("x\u0430by") << 3;
+            QTest::newRow(name + ", LF, a second line")
+                << w.way << QStringLiteral("\u0430\nb") << QStringLiteral("x\u0430y") << 2;
+            QTest::newRow(name + ", lone CR")
+                << w.way << QStringLiteral("\u0430\rb\r\nc") << QStringLiteral("x\u0430y") << 2;
+            QTest::newRow(name + ", one line")
+                << w.way << QStringLiteral("\u0430b") << QStringLiteral("x\u0430by") << 3;
             // The code page has no line or paragraph separator: each is the
             // line break it stands for, as in Memo1, and not a '?'.
             QTest::newRow(name + ", U+2028")

@@ -177,7 +177,8 @@ private slots:
     void textHasCrLfForEveryLineBreakAndKeepsNoBreakSpaces()
     {
         memo_->insert(QStringLiteral("a\u00A0b\n\nc\n"));
-        QCOMPARE(asBytes(memo_->Text()), QByteArray("a\xA0" "b\r\n\r\nc\r\n"));
+        QCOMPARE(asBytes(memo_->Text()), QByteArray("a\xA0"
+                                                    "b\r\n\r\nc\r\n"));
     }
 };
 

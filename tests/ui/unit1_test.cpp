@@ -113,17 +113,19 @@ private slots:
         QStringList created;
         for (QObject* child : form_->widget()->children())
             created << child->objectName();
-        QCOMPARE(created, QStringList({QStringLiteral("Label1"), QStringLiteral("Memo1"),
-                                       QStringLiteral("Button1"), QStringLiteral("Button2"),
-                                       QStringLiteral("Edit1"), QStringLiteral("OpenDialog1")}));
+        QCOMPARE(created,
+                 QStringList({QStringLiteral("Label1"), QStringLiteral("Memo1"), QStringLiteral("Button1"),
+                              QStringLiteral("Button2"), QStringLiteral("Edit1"), QStringLiteral("OpenDialog1")}));
         QCOMPARE(form_->Memo1, form_->findChild<TMemo*>(QStringLiteral("Memo1")));
         QCOMPARE(form_->Button1, form_->findChild<TButton*>(QStringLiteral("Button1")));
         QCOMPARE(form_->Button2, form_->findChild<TButton*>(QStringLiteral("Button2")));
         QCOMPARE(form_->Edit1, form_->findChild<TEdit*>(QStringLiteral("Edit1")));
         QCOMPARE(form_->OpenDialog1, form_->findChild<TOpenDialog*>(QStringLiteral("OpenDialog1")));
         QCOMPARE(form_->Label1, form_->findChild<TLabel*>(QStringLiteral("Label1")));
-        QCOMPARE(form_->Button1->text(), QString::fromUtf8("\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80\xD1\x83\xD0\xB7\xD0\xB8\xD1\x82\xD1\x8C"));
-        QCOMPARE(form_->Button2->text(), QString::fromUtf8("\xD0\x9F\xD0\xBE\xD0\xB4\xD1\x81\xD1\x87\xD0\xB8\xD1\x82\xD0\xB0\xD1\x82\xD1\x8C"));
+        QCOMPARE(form_->Button1->text(),
+                 QString::fromUtf8("\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80\xD1\x83\xD0\xB7\xD0\xB8\xD1\x82\xD1\x8C"));
+        QCOMPARE(form_->Button2->text(),
+                 QString::fromUtf8("\xD0\x9F\xD0\xBE\xD0\xB4\xD1\x81\xD1\x87\xD0\xB8\xD1\x82\xD0\xB0\xD1\x82\xD1\x8C"));
     }
 
     void focusStartsInTheMemoAndTabCyclesThroughTheFourControls()
@@ -202,8 +204,8 @@ private slots:
                 }
             }
         }
-        for (QObject* control : std::initializer_list<QObject*>{form_->Memo1, form_->Button1, form_->Button2,
-                                                                 form_->Edit1, form_->Label1})
+        for (QObject* control :
+             std::initializer_list<QObject*>{form_->Memo1, form_->Button1, form_->Button2, form_->Edit1, form_->Label1})
             QVERIFY2(reached.contains(control), qPrintable(control->objectName()));
     }
 
@@ -215,8 +217,8 @@ private slots:
         if (xprop.isEmpty())
             QSKIP("needs xprop (x11-utils)");
         QProcess process;
-        process.start(xprop, {QStringLiteral("-id"), QString::number(form_->winId()),
-                              QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_NAME")});
+        process.start(xprop, {QStringLiteral("-id"), QString::number(form_->winId()), QStringLiteral("WM_NAME"),
+                              QStringLiteral("_NET_WM_NAME")});
         QVERIFY(process.waitForFinished());
         const QString shown = QString::fromUtf8(process.readAllStandardOutput());
         QVERIFY2(shown.contains(QStringLiteral("WM_NAME(STRING) = \"Form1\"\n")), qPrintable(shown));

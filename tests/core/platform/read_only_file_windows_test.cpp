@@ -23,7 +23,10 @@ struct OpenerCase {
     bool admitted;
 };
 
-void PrintTo(const OpenerCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OpenerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WhileReadingTest : public ::testing::TestWithParam<OpenerCase> {
 protected:
@@ -87,7 +90,9 @@ TEST(ReadOnlyFile, LetsWritersInOnceClosed)
 {
     const test_support::TempFolder folder;
     const std::filesystem::path file = folder.write(L"text.txt", "abc");
-    { const ReadOnlyFile reading(file); }
+    {
+        const ReadOnlyFile reading(file);
+    }
     const HANDLE writer = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(writer, INVALID_HANDLE_VALUE) << ::GetLastError();
     if (writer != INVALID_HANDLE_VALUE)
