@@ -26,3 +26,22 @@ configure_for_windows() {
     fi
     cmake --preset "$preset" >/dev/null
 }
+
+# start_wine_prefix NAME: Wine in a prefix of its own (NAME in its folder's
+# name), made afresh and removed when the script ends, with one server kept
+# up for the whole run and the prefix set up before the first program, so
+# that no program waits seconds for its own. No display: what needs one
+# starts a virtual one of its own.
+start_wine_prefix() {
+    export WINEPREFIX
+    WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/charcount-$1.XXXXXX")
+    unset DISPLAY WAYLAND_DISPLAY
+    trap stop_wine_prefix EXIT
+    wineserver -p
+    wine wineboot --init </dev/null >/dev/null 2>&1
+}
+stop_wine_prefix() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}

@@ -11,25 +11,12 @@ configure_for_windows windows
 build=build/windows
 cmake --build --preset windows
 
-# Wine in a prefix of its own, made afresh and removed afterwards. Under the C
-# locale Wine cannot open non-ASCII names. One server kept up for the whole
-# run, and the prefix set up before the first test: otherwise every test
-# would wait seconds for its own, and ctest could hang. A DLL that a test
-# lacks still shows (err+module). Only the start of the program has a
-# display, a virtual one of its own.
+# Wine in a prefix of its own, with one server for the whole run: ctest
+# could hang otherwise. Under the C locale Wine cannot open non-ASCII names.
+# A DLL that a test lacks still shows (err+module).
 export LC_ALL=C.UTF-8
 export WINEDEBUG=-all,err+module
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/charcount-wine.XXXXXX")
-unset DISPLAY WAYLAND_DISPLAY
-stop_wine() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-}
-trap stop_wine EXIT
-wineserver -p
-wine wineboot --init </dev/null >/dev/null 2>&1
+start_wine_prefix wine
 ctest --preset windows
 
 # The program's resources, read back from charcount.exe: the icon, the
