@@ -20,7 +20,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 #include <cstddef>
 #include <memory>
