@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memo_area_fixture.h"
+#include "screen_reader.h"
 
 #include "memoarea/MemoArea.h"
 
@@ -8,9 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QTest>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
 
 #include <memory>
 #include <vector>
@@ -85,9 +83,7 @@ protected slots:
         // An update handler stands in for the platform's bridge: what it
         // gets is what a screen reader would be sent.
         QAccessible::installUpdateHandler(record);
-        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
-        QVERIFY(platform != nullptr);
-        platform->setActive(true);
+        QVERIFY(charcount::test_support::setScreenReaderListening(true));
         QVERIFY(QAccessible::isActive());
     }
 

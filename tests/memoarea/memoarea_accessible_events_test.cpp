@@ -94,11 +94,10 @@ private slots:
     // (as the input field's is), tells nothing.
     void aCaretThatStaysIsNotTold()
     {
-        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
-        platform->setActive(false);
+        QVERIFY(charcount::test_support::setScreenReaderListening(false));
         MemoArea area;
         QVERIFY(QAccessible::queryAccessibleInterface(&area) != nullptr);
-        platform->setActive(true);
+        QVERIFY(charcount::test_support::setScreenReaderListening(true));
         area.selectAll();
         COMPARE_TOLD((std::vector<Told>{}));
         typeText(&area, QStringLiteral("ab"));

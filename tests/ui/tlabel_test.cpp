@@ -1,4 +1,5 @@
 #include "caption_size.h"
+#include "marked_codes.h"
 #include "test_main.h"
 
 #include "memoarea/memo_glyphs.h"
@@ -178,15 +179,7 @@ private slots:
 
     // Label1 drew control characters as nothing and 0x98 as a box, where
     // Memo1 draws its marks.
-    void controlCharactersShowTheTextAreasMarks_data()
-    {
-        QTest::addColumn<QByteArray>("character");
-        QTest::newRow("0x01") << QByteArray("\x01");
-        QTest::newRow("0x1B") << QByteArray("\x1B");
-        QTest::newRow("0x1F") << QByteArray("\x1F");
-        QTest::newRow("0x7F") << QByteArray("\x7F");
-        QTest::newRow("0x98") << QByteArray("\x98");
-    }
+    void controlCharactersShowTheTextAreasMarks_data() { addMarkedCodeRows(); }
     void controlCharactersShowTheTextAreasMarks()
     {
         QFETCH(QByteArray, character);

@@ -2,6 +2,7 @@
 // also when the line is the same as before, however the button is pressed,
 // and leaves what the window shows as it was.
 #include "form1_fixture.h"
+#include "screen_reader.h"
 #include "test_main.h"
 #include "typing.h"
 
@@ -15,9 +16,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
 
 #include <vector>
 
@@ -68,9 +66,7 @@ private slots:
     void initTestCase()
     {
         QAccessible::installUpdateHandler(record);
-        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
-        QVERIFY(platform != nullptr);
-        platform->setActive(true);
+        QVERIFY(charcount::test_support::setScreenReaderListening(true));
         QVERIFY(QAccessible::isActive());
     }
     void init() { showForm(); }
