@@ -30,6 +30,9 @@
 #include <utility>
 #include <vector>
 
+using charcount::memoarea::MemoArea;
+using charcount::memoarea::MemoAreaAccessibleEvents;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

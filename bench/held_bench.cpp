@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+using charcount::memoarea::MemoArea;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -13,7 +13,7 @@
 #include "text_shapes.h"
 #include "window_driver.h"
 
-#include "memoarea/qt_text.h"
+#include "codepage/qt_code_page.h"
 #include "ui/TApplication.h"
 #include "ui/TMemo.h"
 #include "ui/Unit1.h"
@@ -271,7 +271,7 @@ void anotherProgramReads(std::size_t size)
     const charcount::memo::TextSnapshot whole = memo().document().snapshot(0, size);
     qsizetype utf8Size = 0;
     const std::vector<bench::Variant> variants = {
-        {"encode to UTF-8 once", [&] { utf8Size = charcount::ui::toShownUtf8(whole).size(); }},
+        {"encode to UTF-8 once", [&] { utf8Size = charcount::codepage::toShownUtf8(whole).size(); }},
         {"xclip reads the selection", [&] { readByAnotherProgram(xclip, "primary"); }},
     };
     const auto results = bench::compareInRounds("1 GiB of lines: another program reads the primary selection", variants,

@@ -7,7 +7,7 @@
 #include "window_bench_program.h"
 #include "window_driver.h"
 
-#include "memoarea/qt_text.h"
+#include "codepage/qt_code_page.h"
 #include "ui/TEdit.h"
 #include "ui/TMemo.h"
 #include "ui/Unit1.h"
@@ -148,7 +148,7 @@ inline void editLineCase(const CaseText& text, const std::filesystem::path& smal
     // Both windows back to their usual texts, the long line dropped.
     for (TForm1* form : {Form1, baselineForm}) {
         prepareEditPaste(*form);
-        editKey(*form->Edit1, Qt::Key_A, Qt::NoModifier, charcount::ui::toQString(kNeedle));
+        editKey(*form->Edit1, Qt::Key_A, Qt::NoModifier, charcount::codepage::toQString(kNeedle));
     }
     loadSmallText();
     setBaseline(*smallLinesFile);

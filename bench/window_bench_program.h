@@ -2,10 +2,10 @@
 
 #include "window_driver.h"
 
+#include "codepage/qt_code_page.h"
 #include "core/count.h"
 #include "core/load_text_file.h"
 #include "core/result_line.h"
-#include "memoarea/qt_text.h"
 #include "ui/TApplication.h"
 #include "ui/TEdit.h"
 #include "ui/TLabel.h"
@@ -114,7 +114,7 @@ inline void createWindow()
 {
     Application->Initialize();
     Application->CreateForm(Form1);
-    Form1->Edit1->setText(charcount::ui::toQString(kNeedle));
+    Form1->Edit1->setText(charcount::codepage::toQString(kNeedle));
     Form1->show();
     Form1->activateWindow();
     memo().setFocus();
@@ -126,7 +126,7 @@ inline void checkLabel(const std::filesystem::path& file)
 {
     const charcount::Count expected = coreLoadAndCount(file);
     const QString shown = Form1->Label1->text();
-    if (shown != charcount::ui::toQString(charcount::resultLine(expected, kNeedle)))
+    if (shown != charcount::codepage::toQString(charcount::resultLine(expected, kNeedle)))
         std::printf("  MISMATCH: the label shows \"%s\", the core counts %d\n", shown.toUtf8().constData(),
                     static_cast<int>(expected));
 }

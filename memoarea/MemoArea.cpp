@@ -1,7 +1,7 @@
 #include "MemoArea.h"
 
 #include "MemoAreaAccessible.h"
-#include "qt_text.h"
+#include "codepage/qt_code_page.h"
 
 #include "memo/shown_offsets.h"
 
@@ -13,6 +13,8 @@
 #include <cassert>
 #include <string_view>
 #include <utility>
+
+namespace charcount::memoarea {
 
 using charcount::memo::Change;
 using charcount::memo::EditKind;
@@ -70,7 +72,7 @@ MemoArea::MemoArea(QWidget* parent, Offset capacity, Layout layout)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    charcount::ui::installMemoAreaAccessibility();
+    installMemoAreaAccessibility();
     document_.setChangeListener([this](const Change& change) { changed(change); });
     document_.setAboutToChangeListener([this](const Change& change) {
         controller_.keepPrimarySelection();
@@ -160,7 +162,7 @@ void MemoArea::replace(Offset from, Offset to, QStringView text)
     constexpr qsizetype kPiece = qsizetype{1} << 20;
     const auto longest = static_cast<Offset>(text.size()) * 2;
     if (text.size() <= kPiece || longest > document_.capacity() - (document_.size() - (to - from))) {
-        edit(from, to, charcount::ui::toEnteredText(text));
+        edit(from, to, codepage::toEnteredText(text));
         return;
     }
     const OneStep step(document_);
@@ -172,7 +174,7 @@ void MemoArea::replace(Offset from, Offset to, QStringView text)
         if (end < text.size() && (text[end - 1] == u'\r' || text[end - 1].isHighSurrogate()))
             ++end;
         const QStringView piece = text.sliced(start, end - start);
-        const charcount::Text entered = charcount::ui::toEnteredText(piece);
+        const charcount::Text entered = codepage::toEnteredText(piece);
         if (!edit(at, at + removed, entered))
             return;
         at = caret_;
@@ -314,7 +316,7 @@ QString MemoArea::shownText(Offset from, Offset to) const
 {
     from = document_.positionAtOrBefore(from);
     to = std::max(from, document_.positionAtOrBefore(to));
-    return charcount::ui::toShownText(document_.snapshot(from, to - from));
+    return codepage::toShownText(document_.snapshot(from, to - from));
 }
 
 QString MemoArea::selectedText() const
@@ -407,3 +409,5 @@ void MemoArea::dropEvent(QDropEvent* event)
 {
     controller_.drop(event);
 }
+
+} // namespace charcount::memoarea

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <utility>
 
+namespace charcount::memoarea {
+
 // An editable multi-line text area of our own over a memo::Document: the
 // text stays Windows-1251 bytes, and only the lines on screen are laid out
 // and decoded. Lines wrap at its width and nothing scrolls sideways; it has
@@ -45,7 +47,7 @@ class MemoArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
     using Offset = charcount::memo::Offset;
-    using Layout = charcount::ui::ScreenLines::Layout;
+    using Layout = ScreenLines::Layout;
 
     // An area whose text never grows past `capacity` characters: an edit that
     // would pass it is refused whole (editRefused), a load throws.
@@ -198,8 +200,8 @@ private:
 
     charcount::memo::Document document_;
     // The font's tables, computed as they are first needed.
-    charcount::ui::GlyphTables glyphs_;
-    charcount::ui::ScreenLines screen_;
+    GlyphTables glyphs_;
+    ScreenLines screen_;
 
     Offset caret_ = 0;
     Offset anchor_ = 0;
@@ -217,3 +219,5 @@ private:
     // Declared last: it refers to all of the above.
     MemoAreaController controller_{*this};
 };
+
+} // namespace charcount::memoarea

@@ -1,7 +1,7 @@
 #include "MemoAreaAccessible.h"
 
 #include "MemoArea.h"
-#include "qt_text.h"
+#include "codepage/qt_code_page.h"
 
 #include "memo/text_navigation.h"
 
@@ -9,11 +9,13 @@
 
 #include <algorithm>
 
+namespace charcount::memoarea {
+
 using charcount::memo::kNoOffset;
 using charcount::memo::narrowOffset;
 using charcount::memo::Offset;
 using charcount::memo::offsetFrom;
-using charcount::ui::toReaderText;
+using codepage::toReaderText;
 
 namespace {
 
@@ -27,7 +29,7 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 
 } // namespace
 
-void charcount::ui::installMemoAreaAccessibility()
+void installMemoAreaAccessibility()
 {
     // Qt keeps one entry per factory however often it is installed.
     QAccessible::installFactory(accessibleFor);
@@ -356,3 +358,5 @@ void MemoAreaAccessible::insertText(int offset, const QString& text)
 {
     replaceText(offset, offset, text);
 }
+
+} // namespace charcount::memoarea

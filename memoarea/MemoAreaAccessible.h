@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+namespace charcount::memoarea {
+
 class MemoArea;
 
 // What assistive technology (a screen reader, a magnifier) sees of a
@@ -101,12 +103,10 @@ private:
     MemoAreaAccessibleEvents events_;
 };
 
-namespace charcount::ui {
-
 // Makes QAccessible build a MemoAreaAccessible for every MemoArea. Each
 // area calls it as it is made, as every control with an accessible interface
 // of its own installs its factory: Qt keeps one entry per factory however
 // often it is installed.
 void installMemoAreaAccessibility();
 
-} // namespace charcount::ui
+} // namespace charcount::memoarea

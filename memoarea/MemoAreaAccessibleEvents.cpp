@@ -1,7 +1,7 @@
 #include "MemoAreaAccessibleEvents.h"
 
 #include "MemoArea.h"
-#include "qt_text.h"
+#include "codepage/qt_code_page.h"
 
 #include "memo/offset.h"
 
@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace charcount::memoarea {
 
 using charcount::memo::narrowOffset;
 using charcount::memo::offsetFrom;
@@ -35,7 +37,7 @@ QString MemoAreaAccessibleEvents::excerpt(qint64 from, qint64 to) const
     QString text = area_->shownText(offsetFrom(from, size), offsetFrom(std::min(to, from + kEnough), size));
     if (text.size() > TextLimit)
         text.truncate(TextLimit);
-    return charcount::ui::toReaderText(std::move(text));
+    return codepage::toReaderText(std::move(text));
 }
 
 void MemoAreaAccessibleEvents::aboutToChange(qint64 position, qint64 removed)
@@ -97,3 +99,5 @@ void MemoAreaAccessibleEvents::caretMoved()
         QAccessible::updateAccessibility(&event);
     }
 }
+
+} // namespace charcount::memoarea

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+namespace charcount::memoarea {
+
 class MemoArea;
 
 // Tells assistive technology what changed in a MemoArea: the text (inserted,
@@ -36,3 +38,5 @@ private:
     charcount::memo::Offset caret_;
     charcount::memo::Offset anchor_;
 };
+
+} // namespace charcount::memoarea

@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QMimeData>
 
+namespace charcount::memoarea {
+
 void MemoAreaController::copy() const
 {
     if (!area_.hasSelection())
@@ -62,3 +64,5 @@ void MemoAreaController::dropPrimarySelection()
     if (!primary_.isNull())
         QApplication::clipboard()->clear(QClipboard::Selection);
 }
+
+} // namespace charcount::memoarea

@@ -3,8 +3,8 @@
 #include "MemoAreaController.h"
 
 #include "MemoArea.h"
+#include "codepage/qt_code_page.h"
 #include "key_map.h"
-#include "qt_text.h"
 
 #include "memo/text_navigation.h"
 
@@ -20,13 +20,14 @@
 #include <iterator>
 #include <utility>
 
+namespace charcount::memoarea {
+
 using charcount::memo::EditKind;
 using charcount::memo::kNoOffset;
 using charcount::memo::moved;
 using charcount::memo::narrowOffset;
 using charcount::memo::Offset;
 using charcount::memo::offsetFrom;
-using charcount::ui::KeyCommand;
 
 namespace {
 
@@ -64,12 +65,12 @@ void MemoAreaController::checkKeptOffsets() const
 
 bool MemoAreaController::keyPress(QKeyEvent* event)
 {
-    const std::optional<charcount::ui::KeyAction> action = charcount::ui::keyAction(event, area_.isOneLine());
+    const std::optional<KeyAction> action = keyAction(event, area_.isOneLine());
     if (!action)
         return false;
     if (action->command == KeyCommand::Menu)
         openMenuAtCaret();
-    else if (charcount::ui::isMove(action->command))
+    else if (isMove(action->command))
         move(action->command, action->selects);
     else
         edit(action->command, event->text());
@@ -78,7 +79,7 @@ bool MemoAreaController::keyPress(QKeyEvent* event)
 
 bool MemoAreaController::overridesShortcut(const QKeyEvent* event) const
 {
-    const std::optional<charcount::ui::KeyAction> action = charcount::ui::keyAction(event, area_.isOneLine());
+    const std::optional<KeyAction> action = keyAction(event, area_.isOneLine());
     return action && action->beforeShortcuts;
 }
 
@@ -95,7 +96,7 @@ void MemoAreaController::move(KeyCommand command, bool select)
     const Offset size = document_.size();
     const Offset caret = area_.caret_;
     const Offset line = area_.caretLine();
-    const charcount::ui::ScreenLines& lines = area_.screen_;
+    const ScreenLines& lines = area_.screen_;
     // Up, Down and the page keys keep the column the caret had.
     auto onLine = [&](Offset target) {
         const double x = area_.goalX_ >= 0 ? area_.goalX_ : lines.xOf(line, caret);
@@ -166,7 +167,7 @@ void MemoAreaController::edit(KeyCommand command, const QString& typed)
     if (command == KeyCommand::Type) {
         // Typing joins the step before it; typing over a selection starts
         // one that the typing after it joins.
-        area_.edit(area_.selectionStart(), area_.selectionEnd(), charcount::ui::toEnteredText(typed), EditKind::Typing);
+        area_.edit(area_.selectionStart(), area_.selectionEnd(), codepage::toEnteredText(typed), EditKind::Typing);
         return;
     }
     // The deletes take the selection when there is one.
@@ -234,7 +235,7 @@ void MemoAreaController::inputMethod(QInputMethodEvent* event)
             from = std::max(lineStart, offsetFrom(start, lineEnd));
             to = from + offsetFrom(event->replacementLength(), lineEnd - from);
         }
-        area_.edit(from, to, charcount::ui::toEnteredText(event->commitString()), EditKind::Typing);
+        area_.edit(from, to, codepage::toEnteredText(event->commitString()), EditKind::Typing);
     }
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
@@ -296,6 +297,8 @@ void MemoAreaController::commitPreedit()
     if (preedit_.isEmpty())
         return;
     const QString composed = std::exchange(preedit_, QString());
-    area_.edit(area_.selectionStart(), area_.selectionEnd(), charcount::ui::toEnteredText(composed), EditKind::Typing);
+    area_.edit(area_.selectionStart(), area_.selectionEnd(), codepage::toEnteredText(composed), EditKind::Typing);
     QGuiApplication::inputMethod()->reset();
 }
+
+} // namespace charcount::memoarea

@@ -16,7 +16,6 @@
 #include <optional>
 #include <utility>
 
-class MemoArea;
 class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragLeaveEvent;
@@ -28,6 +27,10 @@ class QMenu;
 class QMimeData;
 class QMouseEvent;
 class QWheelEvent;
+
+namespace charcount::memoarea {
+
+class MemoArea;
 
 // What the user does to a MemoArea: keys (through the key map), the input
 // method, the mouse, drag and drop, the context
@@ -89,9 +92,9 @@ protected:
 private:
     enum class Unit { Character, Word, Line };
 
-    void move(charcount::ui::KeyCommand command, bool select);
+    void move(KeyCommand command, bool select);
     // `typed`: the key's text, for KeyCommand::Type.
-    void edit(charcount::ui::KeyCommand command, const QString& typed);
+    void edit(KeyCommand command, const QString& typed);
     void openMenuAtCaret();
     void commitPreedit();
     void selectByUnit(QPoint viewportPoint);
@@ -127,3 +130,5 @@ private:
     // The primary selection last offered, while the clipboard holds it.
     QPointer<QMimeData> primary_;
 };
+
+} // namespace charcount::memoarea

@@ -2,8 +2,8 @@
 #include "MemoAreaController.h"
 
 #include "MemoArea.h"
+#include "codepage/qt_code_page.h"
 #include "offered_text.h"
-#include "qt_text.h"
 
 #include "memo/text_navigation.h"
 
@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace charcount::memoarea {
 
 using charcount::memo::kNoOffset;
 using charcount::memo::Offset;
@@ -274,7 +276,7 @@ void MemoAreaController::drop(QDropEvent* event)
     }
     charcount::Text entered;
     if (offered == nullptr)
-        entered = charcount::ui::toEnteredText(mime->text());
+        entered = codepage::toEnteredText(mime->text());
     const bool taken = offered != nullptr ? area_.editWith(offset, offset, bytes)
                                           : !entered.empty() && area_.edit(offset, offset, entered);
     if (!taken) {
@@ -290,7 +292,7 @@ void MemoAreaController::drop(QDropEvent* event)
     event->acceptProposedAction();
     // Text that did not enter whole stays where it came from too.
     const bool whole = offered != nullptr ? inserted == bytes.size()
-                                          : charcount::ui::entersWhole(mime->text()) && inserted == entered.size();
+                                          : codepage::entersWhole(mime->text()) && inserted == entered.size();
     if (!whole)
         event->setDropAction(Qt::CopyAction);
 }
@@ -344,3 +346,5 @@ void MemoAreaController::contextMenu(QContextMenuEvent* event)
             menu->setActiveAction(*first);
     }
 }
+
+} // namespace charcount::memoarea

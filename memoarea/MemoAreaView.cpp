@@ -14,13 +14,14 @@
 
 #include <algorithm>
 
+namespace charcount::memoarea {
+
 using charcount::memo::kNoOffset;
 using charcount::memo::Offset;
-using charcount::ui::ScreenLines;
 
 void MemoArea::updateFont()
 {
-    glyphs_ = charcount::ui::GlyphTables(font(), kTabStop);
+    glyphs_ = GlyphTables(font(), kTabStop);
     screen_.setFont(glyphs_);
     updateCaretRect();
     viewport()->update();
@@ -107,7 +108,7 @@ QRect MemoArea::characterRect(Offset offset) const
 
 MemoArea::Place MemoArea::placeOnLine(Offset start, double x) const
 {
-    const charcount::ui::ScreenLines& lines = screen_;
+    const ScreenLines& lines = screen_;
     const Offset offset = lines.offsetAt(start, x);
     // offsetAt() stops before the last character of a line that ends at a
     // soft break; past that character's middle the caret goes after it, at
@@ -208,7 +209,7 @@ void MemoArea::paintEvent(QPaintEvent* event)
 
 void MemoArea::drawLine(QPainter& painter, Offset start, int y)
 {
-    const charcount::ui::ScreenLines& lines = screen_;
+    const ScreenLines& lines = screen_;
     const Offset end = lines.contentEnd(start);
     const Offset first = screen_.drawnStart(start);
     const Offset last = screen_.drawnEnd(start);
@@ -257,9 +258,8 @@ void MemoArea::drawRun(QPainter& painter, Offset start, Offset from, Offset to, 
             continue;
         drawPiece(painter, start, from + piece, std::string_view(text).substr(piece, at - piece), dx, y);
         if (hexBoxCodes[code])
-            charcount::ui::drawControlMark(painter, glyphs_.drawing(),
-                                           ScreenLines::viewX(dx + screen_.xOf(start, from + at)), y,
-                                           screen_.lineHeight(), code);
+            drawControlMark(painter, glyphs_.drawing(), ScreenLines::viewX(dx + screen_.xOf(start, from + at)), y,
+                            screen_.lineHeight(), code);
         piece = at + 1;
     }
     drawPiece(painter, start, from + piece, std::string_view(text).substr(piece), dx, y);
@@ -270,5 +270,7 @@ void MemoArea::drawPiece(QPainter& painter, Offset start, Offset from, std::stri
     if (text.empty())
         return;
     const double x = ScreenLines::viewX(dx + screen_.xOf(start, from));
-    painter.drawText(QPointF(x, y + glyphs_.ascent()), charcount::ui::glyphsOf(text));
+    painter.drawText(QPointF(x, y + glyphs_.ascent()), glyphsOf(text));
 }
+
+} // namespace charcount::memoarea

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace charcount::ui {
+namespace charcount::memoarea {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::optional<KeyAction> keyAction(const QKeyEvent* event, bool oneLine)
     return KeyAction{Type, false, plain};
 }
 
-} // namespace charcount::ui
+} // namespace charcount::memoarea

@@ -8,7 +8,7 @@ class QKeyEvent;
 // area takes it before the window's shortcuts. The key press and the
 // shortcut override both look a key up here, so that they agree on every
 // key of a command, not only on the platform's standard one.
-namespace charcount::ui {
+namespace charcount::memoarea {
 
 enum class KeyCommand {
     // Moves of the caret, which select with Shift; first, as isMove() takes them.
@@ -60,4 +60,4 @@ struct KeyAction {
 // move between lines (Up, Down, PgUp, PgDn) as well.
 std::optional<KeyAction> keyAction(const QKeyEvent* event, bool oneLine);
 
-} // namespace charcount::ui
+} // namespace charcount::memoarea

@@ -10,7 +10,7 @@
 #include <array>
 #include <cmath>
 
-namespace charcount::ui {
+namespace charcount::memoarea {
 
 namespace {
 
@@ -162,4 +162,4 @@ const GlyphTables::Characters& GlyphTables::characters() const
     return *characters_;
 }
 
-} // namespace charcount::ui
+} // namespace charcount::memoarea

@@ -18,7 +18,7 @@ class QPainter;
 // How the text area shows each of the 256 characters: the glyph it draws
 // and the advance it takes, from one table, so that what is drawn, where a
 // click lands and where a line wraps agree to the pixel.
-namespace charcount::ui {
+namespace charcount::memoarea {
 
 // The character drawn for `code`: its own, except for characters that
 // would draw nothing or take no room: a control shows its symbol from the
@@ -86,4 +86,4 @@ private:
     mutable std::optional<Characters> characters_;
 };
 
-} // namespace charcount::ui
+} // namespace charcount::memoarea

@@ -1,9 +1,11 @@
 #include "offered_text.h"
 
 #include "MemoArea.h"
-#include "qt_text.h"
+#include "codepage/qt_code_page.h"
 
 #include <utility>
+
+namespace charcount::memoarea {
 
 namespace {
 
@@ -55,6 +57,8 @@ QVariant OfferedText::retrieveData(const QString& type, QMetaType as) const
     // Bytes are asked for by the window system for another program: UTF-8
     // then, without the text passing through a QString twice its size.
     if (as.id() == QMetaType::QByteArray)
-        return charcount::ui::toShownUtf8(snapshot());
-    return charcount::ui::toShownText(snapshot());
+        return codepage::toShownUtf8(snapshot());
+    return codepage::toShownText(snapshot());
 }
+
+} // namespace charcount::memoarea

@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QPointer>
 
+namespace charcount::memoarea {
+
 class MemoArea;
 
 // Text the text area offers on the clipboard or as the X11 primary
@@ -38,3 +40,5 @@ private:
     bool kept_ = false;
     charcount::memo::TextSnapshot text_;
 };
+
+} // namespace charcount::memoarea

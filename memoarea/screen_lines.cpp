@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace charcount::ui {
+namespace charcount::memoarea {
 
 using memo::kNoOffset;
 using memo::Offset;
@@ -295,4 +295,4 @@ Offset ScreenLines::drawnEnd(Offset start) const
     return endBefore(start, viewport_.width() - kMargin);
 }
 
-} // namespace charcount::ui
+} // namespace charcount::memoarea

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-namespace charcount::ui {
+namespace charcount::memoarea {
 
 // What the lines on screen need of a font, each asked for when first needed:
 // an empty text needs the line height alone, and the 256 advances are asked
@@ -175,4 +175,4 @@ private:
     mutable std::optional<Placed> placed_;
 };
 
-} // namespace charcount::ui
+} // namespace charcount::memoarea

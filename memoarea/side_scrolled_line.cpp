@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace charcount::ui {
+namespace charcount::memoarea {
 
 using memo::Offset;
 
@@ -97,4 +97,4 @@ Offset SideScrolledLine::endBefore(double x) const
     return at;
 }
 
-} // namespace charcount::ui
+} // namespace charcount::memoarea

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace charcount::ui {
+namespace charcount::memoarea {
 
 // A one-line area's text as the one line it shows, scrolled sideways: the
 // view keeps the offset of the first character at its left edge, and every
@@ -60,4 +60,4 @@ private:
     memo::Offset left_ = 0;
 };
 
-} // namespace charcount::ui
+} // namespace charcount::memoarea

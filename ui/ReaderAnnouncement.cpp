@@ -1,6 +1,6 @@
 #include "ReaderAnnouncement.h"
 
-#include "memoarea/qt_text.h"
+#include "codepage/qt_code_page.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -51,7 +51,7 @@ void ReaderAnnouncement::announce(QWidget* shownIn)
         return;
     // A control character or 0x98 in the line (the character counted) is
     // told as the symbol that names it, as in the text area.
-    line_ = charcount::ui::toReaderText(shown->text(QAccessible::Name));
+    line_ = charcount::codepage::toReaderText(shown->text(QAccessible::Name));
     if (accessibleId_ == 0)
         accessibleId_ = QAccessible::registerAccessibleInterface(new AccessibleAnnouncement(this, window_));
     QAccessibleEvent showing(QAccessible::accessibleInterface(accessibleId_), QAccessible::ObjectShow);

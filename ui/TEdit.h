@@ -13,7 +13,7 @@
 // enters, so that what the user sees is what is counted. It holds no line
 // break: what enters keeps its text up to its first one. It has no length
 // limit of its own beyond the text area's capacity.
-class TEdit : public MemoArea {
+class TEdit : public charcount::memoarea::MemoArea {
     Q_OBJECT
 public:
     explicit TEdit(QWidget* parent = nullptr);

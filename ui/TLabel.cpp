@@ -1,7 +1,7 @@
 #include "TLabel.h"
 
+#include "codepage/qt_code_page.h"
 #include "memoarea/memo_glyphs.h"
-#include "memoarea/qt_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -157,14 +157,14 @@ void TLabel::measureCaption()
 
 QString TLabel::text() const
 {
-    return charcount::ui::toQString(caption_);
+    return charcount::codepage::toQString(caption_);
 }
 
 QSize TLabel::sizeHint() const
 {
     // An empty caption is measured as a space, so the label keeps a height.
-    const int width = caption_.empty() ? static_cast<int>(
-                          std::ceil(QFontMetricsF(charcount::ui::drawingFont(font())).horizontalAdvance(QChar(u' '))))
+    const int width = caption_.empty() ? static_cast<int>(std::ceil(
+                          QFontMetricsF(charcount::memoarea::drawingFont(font())).horizontalAdvance(QChar(u' '))))
                                        : width_;
     return {width, QFontMetrics(font()).height()};
 }
@@ -179,10 +179,10 @@ void TLabel::prepareFont()
     if (fontReady_)
         return;
     fontReady_ = true;
-    font_ = charcount::ui::drawingFont(font());
-    widths_ = charcount::ui::charWidthsOf(font_, 0);
+    font_ = charcount::memoarea::drawingFont(font());
+    widths_ = charcount::memoarea::charWidthsOf(font_, 0);
     widths_.advance['\t'] = kTabAdvance;
-    hexBoxCodes_ = charcount::ui::hexBoxCodesOf(font_);
+    hexBoxCodes_ = charcount::memoarea::hexBoxCodesOf(font_);
 }
 
 void TLabel::changeEvent(QEvent* event)
@@ -256,11 +256,11 @@ void TLabel::paintEvent(QPaintEvent* event)
         if (underlined || hexBoxCodes_[code] || code == '\t')
             flush();
         if (hexBoxCodes_[code]) {
-            charcount::ui::drawControlMark(painter, font_, x, 0, height(), code);
+            charcount::memoarea::drawControlMark(painter, font_, x, 0, height(), code);
         } else if (code != '\t') {
             if (run.isEmpty())
                 runX = x;
-            run += charcount::ui::glyphOf(code);
+            run += charcount::memoarea::glyphOf(code);
         }
         if (underlined) {
             flush();

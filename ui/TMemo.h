@@ -12,7 +12,7 @@
 // The text area. Everything the program knows of it goes through this small
 // interface. It holds only characters that have a Windows-1251 code: any
 // other becomes '?' as it enters (typing, paste, drop, input method).
-class TMemo : public MemoArea {
+class TMemo : public charcount::memoarea::MemoArea {
     Q_OBJECT
 public:
     // The longest text the memo takes, in characters: the longest a Count

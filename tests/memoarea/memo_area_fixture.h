@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using charcount::memoarea::MemoArea;
+
 // What the text area's test suites share: the area each test starts from,
 // and data for the clipboard and drops.
 

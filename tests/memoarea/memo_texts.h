@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+using charcount::memoarea::MemoArea;
+
 // Texts of the text area's tests, written as bytes so that a test does not
 // depend on the source file's encoding.
 

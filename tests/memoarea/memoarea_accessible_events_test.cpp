@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <vector>
 
+using charcount::memoarea::MemoAreaAccessibleEvents;
+
 namespace {
 
 // The events a test expects, one kind a line.

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+using charcount::memoarea::MemoArea;
+using charcount::memoarea::MemoAreaAccessibleEvents;
+
 namespace {
 
 // A TextChanged signal as the reader receives it.

@@ -136,7 +136,8 @@ private slots:
         area_->load(std::move(loaded));
         area_->selectAll();
         QTest::keyClick(area_.get(), Qt::Key_C, Qt::ControlModifier);
-        const auto* offered = qobject_cast<const OfferedText*>(QApplication::clipboard()->mimeData());
+        const auto* offered =
+            qobject_cast<const charcount::memoarea::OfferedText*>(QApplication::clipboard()->mimeData());
         QVERIFY(offered != nullptr);
         std::vector<const char*> spans;
         offered->snapshot().forEachSpan([&](std::string_view span) { spans.push_back(span.data()); });
@@ -191,7 +192,8 @@ private slots:
         QVERIFY(clipboard->ownsSelection());
         area_->load(asText("second"));
         QVERIFY(!clipboard->ownsSelection());
-        QVERIFY(qobject_cast<const OfferedText*>(clipboard->mimeData(QClipboard::Selection)) == nullptr);
+        QVERIFY(qobject_cast<const charcount::memoarea::OfferedText*>(clipboard->mimeData(QClipboard::Selection))
+                == nullptr);
     }
 
     void theSelectionIsOfferedAsPrimaryAndAMiddleClickPastesIt()

@@ -27,6 +27,9 @@
 #include <cstddef>
 #include <memory>
 
+using charcount::memoarea::MemoArea;
+using charcount::memoarea::OfferedText;
+
 class MemoAreaDragDropTest : public MemoAreaFixture {
     Q_OBJECT
 private slots:

@@ -47,7 +47,7 @@ private slots:
         area_->load(asText("xabyz"));
         const QImage committed = area_->viewport()->grab().toImage();
         const int underline = area_->characterRect(0).top() - area_->viewport()->pos().y()
-                              + QFontMetrics(charcount::ui::drawingFont(area_->font())).ascent();
+                              + QFontMetrics(charcount::memoarea::drawingFont(area_->font())).ascent();
         QVERIFY(composing.copy(0, 0, composing.width(), underline) != QImage()
                 && composing.copy(0, 0, composing.width(), underline)
                        == committed.copy(0, 0, committed.width(), underline));

@@ -15,8 +15,8 @@
 #include "qt_test_main.h"
 #include "typing.h"
 
+#include "codepage/qt_code_page.h"
 #include "memoarea/MemoArea.h"
-#include "memoarea/qt_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -128,7 +128,7 @@ std::string asString(const QByteArray& bytes)
 
 std::string enteredBytes(const QString& text)
 {
-    const charcount::Text entered = charcount::ui::toEnteredText(text);
+    const charcount::Text entered = charcount::codepage::toEnteredText(text);
     return std::string(entered.begin(), entered.end());
 }
 

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using charcount::memoarea::MemoArea;
+
 class MemoAreaShortcutTest : public QObject {
     Q_OBJECT
 private slots:

@@ -6,8 +6,8 @@
 #include "qt_test_main.h"
 #include "typing.h"
 
+#include "codepage/qt_code_page.h"
 #include "memoarea/MemoArea.h"
-#include "memoarea/qt_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <cstddef>
+
+using charcount::memoarea::MemoArea;
 
 class MemoAreaTest : public MemoAreaFixture {
     Q_OBJECT
@@ -34,7 +36,7 @@ private slots:
         QFETCH(QString, entered);
         QFETCH(QByteArray, text);
         // What is shown is what is counted.
-        const QString shown = charcount::ui::toQString(asText(text));
+        const QString shown = charcount::codepage::toQString(asText(text));
         typeText(area_.get(), entered);
         QCOMPARE(bytes(*area_), text);
         QCOMPARE(area_->shownText(0, area_->document().size()), shown);

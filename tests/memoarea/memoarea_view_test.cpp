@@ -58,9 +58,9 @@ private slots:
         // of the mark drawn for it.
         const QByteArray line("AVAVA Tj .,;WW\xC0\xDF\xE0\xFF y\x01\x7F\x98\xAD|");
         area_->load(asText(line));
-        const QFont drawing = charcount::ui::drawingFont(area_->font());
+        const QFont drawing = charcount::memoarea::drawingFont(area_->font());
         const QFontMetricsF metrics(drawing);
-        const std::array<bool, 256> marked = charcount::ui::hexBoxCodesOf(drawing);
+        const std::array<bool, 256> marked = charcount::memoarea::hexBoxCodesOf(drawing);
         const int left = area_->characterRect(0).left();
         QByteArray glyphed;
         int marks = 0;
@@ -71,20 +71,20 @@ private slots:
             else
                 glyphed += line[i - 1];
             const QString before =
-                charcount::ui::glyphsOf(std::string_view(glyphed.constData(), std::size_t(glyphed.size())));
+                charcount::memoarea::glyphsOf(std::string_view(glyphed.constData(), std::size_t(glyphed.size())));
             QCOMPARE(area_->characterRect(static_cast<std::size_t>(i)).left() - left,
                      static_cast<int>(metrics.horizontalAdvance(before)
-                                      + marks * charcount::ui::controlMarkAdvance(drawing)));
+                                      + marks * charcount::memoarea::controlMarkAdvance(drawing)));
         }
     }
 
     void everyCharacterHasAVisibleGlyphOrAWidth()
     {
-        const QFontMetricsF metrics(charcount::ui::drawingFont(area_->font()));
+        const QFontMetricsF metrics(charcount::memoarea::drawingFont(area_->font()));
         for (int code = 0; code < 256; ++code) {
             if (code == '\t' || code == '\r' || code == '\n')
                 continue;
-            const QChar glyph = charcount::ui::glyphOf(static_cast<unsigned char>(code));
+            const QChar glyph = charcount::memoarea::glyphOf(static_cast<unsigned char>(code));
             QVERIFY2(metrics.horizontalAdvance(QString(glyph)) > 0, qPrintable(QString::number(code, 16)));
         }
     }

@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <optional>
 
+using charcount::memoarea::ScreenLines;
+
 using charcount::Text;
 using charcount::memo::CharWidths;
 using charcount::memo::Document;
-using charcount::ui::ScreenLines;
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kLineHeight = 10;
 
 // Every character 10 wide, lines kLineHeight high; it counts how often the
 // lines ask for the advances.
-class TenEach final : public charcount::ui::LineFont {
+class TenEach final : public charcount::memoarea::LineFont {
 public:
     TenEach() { widths_.advance.fill(10); }
     int lineHeight() const override { return kLineHeight; }

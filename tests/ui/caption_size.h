@@ -1,7 +1,7 @@
 #pragma once
 
+#include "codepage/qt_code_page.h"
 #include "memoarea/memo_glyphs.h"
-#include "memoarea/qt_text.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -15,9 +15,10 @@
 // (no kerning, no shaping), the sum rounded up; and the font's line height.
 inline QSize captionSize(const QFont& font, const QString& shown)
 {
-    const charcount::memo::CharWidths widths = charcount::ui::charWidthsOf(charcount::ui::drawingFont(font), 0);
+    const charcount::memo::CharWidths widths =
+        charcount::memoarea::charWidthsOf(charcount::memoarea::drawingFont(font), 0);
     double width = 0;
-    for (const char c : charcount::ui::toText(shown))
+    for (const char c : charcount::codepage::toText(shown))
         width += widths.advance[static_cast<unsigned char>(c)];
     return {static_cast<int>(std::ceil(width)), QFontMetrics(font).height()};
 }

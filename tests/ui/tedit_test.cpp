@@ -4,7 +4,7 @@
 #include "text_bytes.h"
 #include "typing.h"
 
-#include "memoarea/qt_text.h"
+#include "codepage/qt_code_page.h"
 #include "ui/TEdit.h"
 #include "ui/TMemo.h"
 
@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QTest>
 
+using charcount::memoarea::MemoArea;
 using Offset = MemoArea::Offset;
 
 // How text enters the field.
@@ -150,7 +151,7 @@ private slots:
             break;
         }
         QCOMPARE(edit.text(), text);
-        QCOMPARE(asBytes(edit.Text()), charcount::ui::toText(text).c_str());
+        QCOMPARE(asBytes(edit.Text()), charcount::codepage::toText(text).c_str());
         QCOMPARE(edit.caret(), Offset(cursor));
     }
 
@@ -164,7 +165,7 @@ private slots:
         TMemo memo;
         memo.load(asText(line));
         TEdit edit;
-        edit.setText(charcount::ui::toQString(std::string_view(line.constData(), line.size())));
+        edit.setText(charcount::codepage::toQString(std::string_view(line.constData(), line.size())));
         QCOMPARE(asBytes(edit.Text()), line);
         auto cell = [](MemoArea& area) {
             area.resize(200, 40);

@@ -186,18 +186,18 @@ private slots:
         TLabel label;
         label.SetCaption(text(character.constData()));
         const auto code = static_cast<unsigned char>(character[0]);
-        const QFont font = charcount::ui::drawingFont(label.font());
+        const QFont font = charcount::memoarea::drawingFont(label.font());
         QImage expected(label.size(), QImage::Format_ARGB32_Premultiplied);
         expected.fill(label.palette().color(QPalette::Window));
         QPainter painter(&expected);
         painter.setFont(font);
         painter.setPen(label.palette().color(QPalette::WindowText));
-        if (charcount::ui::hexBoxCodesOf(font)[code])
-            charcount::ui::drawControlMark(painter, font, 0, 0, label.height(), code);
+        if (charcount::memoarea::hexBoxCodesOf(font)[code])
+            charcount::memoarea::drawControlMark(painter, font, 0, 0, label.height(), code);
         else
-            painter.drawText(QPointF(0, QFontMetricsF(font).ascent()), QString(charcount::ui::glyphOf(code)));
+            painter.drawText(QPointF(0, QFontMetricsF(font).ascent()), QString(charcount::memoarea::glyphOf(code)));
         painter.end();
-        QCOMPARE(label.width(), static_cast<int>(std::ceil(charcount::ui::charWidthsOf(font, 0).advance[code])));
+        QCOMPARE(label.width(), static_cast<int>(std::ceil(charcount::memoarea::charWidthsOf(font, 0).advance[code])));
         QCOMPARE(drawn(label), expected);
         QVERIFY(drawn(label) != drawnPlain(label, QString()));
     }

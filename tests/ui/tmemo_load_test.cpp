@@ -6,7 +6,7 @@
 #include "text_bytes.h"
 #include "typing.h"
 
-#include "memoarea/qt_text.h"
+#include "codepage/qt_code_page.h"
 #include "ui/TMemo.h"
 
 #include "core/load_text_file.h"
@@ -19,6 +19,8 @@
 #include <QTest>
 
 #include <string>
+
+using charcount::memoarea::MemoArea;
 
 using charcount::Text;
 
@@ -51,8 +53,9 @@ private slots:
         QByteArray expected = all;
         expected.replace("\n\x0B\x0C\r", "\r\n\x0B\x0C\r\n");
         QCOMPARE(asBytes(memo_->Text()), expected);
-        QCOMPARE(memo_->shownText(0, memo_->document().size()),
-                 charcount::ui::toQString(asText(expected)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(
+            memo_->shownText(0, memo_->document().size()),
+            charcount::codepage::toQString(asText(expected)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
     void loadNormalisesLineBreaksAndStopsAtTheFirstZeroByte_data()

@@ -6,7 +6,7 @@
 #include "test_main.h"
 #include "typing.h"
 
-#include "memoarea/qt_text.h"
+#include "codepage/qt_code_page.h"
 #include "ui/TEdit.h"
 #include "ui/TLabel.h"
 #include "ui/TMemo.h"
@@ -84,7 +84,7 @@ private slots:
         QFETCH(Press, press);
         typeText(form_->Memo1, QStringLiteral("xox"));
         typeText(form_->Edit1, QStringLiteral("o"));
-        const QString line = charcount::ui::toQString(std::string(resultLine(1, "o").constData()));
+        const QString line = charcount::codepage::toQString(std::string(resultLine(1, "o").constData()));
         const auto pressOnce = [&] {
             switch (press) {
             case Press::SpaceOnTheButton:
@@ -149,10 +149,10 @@ private slots:
         paste(form_->Edit1, QStringLiteral("\u0098"));
         told().clear();
         QTest::mouseClick(form_->Button2, Qt::LeftButton);
-        QCOMPARE(form_->Label1->text(), charcount::ui::toQString(std::string(resultLine(1, "\x98").constData())));
+        QCOMPARE(form_->Label1->text(), charcount::codepage::toQString(std::string(resultLine(1, "\x98").constData())));
         QCOMPARE(told().size(), std::size_t{1} + (kWindows ? 1 : 0));
         QCOMPARE(told().front().role, QAccessible::Notification);
-        QCOMPARE(told().front().name, charcount::ui::toQString(std::string(resultLine(1, "").constData()))
+        QCOMPARE(told().front().name, charcount::codepage::toQString(std::string(resultLine(1, "").constData()))
                                           + QChar(QChar::ReplacementCharacter));
     }
 };

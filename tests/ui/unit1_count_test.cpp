@@ -5,7 +5,7 @@
 #include "test_main.h"
 #include "typing.h"
 
-#include "memoarea/qt_text.h"
+#include "codepage/qt_code_page.h"
 #include "ui/TEdit.h"
 #include "ui/TLabel.h"
 #include "ui/TMemo.h"
@@ -61,10 +61,10 @@ private slots:
         }
         typeText(form_->Edit1, typedNeedle);
         QTest::mouseClick(form_->Button2, Qt::LeftButton);
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), line);
+        QCOMPARE(asBytes(charcount::codepage::toText(form_->Label1->text())), line);
         // Pressed again with nothing changed, it shows the same line.
         QTest::mouseClick(form_->Button2, Qt::LeftButton);
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), line);
+        QCOMPARE(asBytes(charcount::codepage::toText(form_->Label1->text())), line);
     }
 
     void theResultLineSizesTheLabelToOneLine()
@@ -83,10 +83,11 @@ private slots:
         typeText(form_->Memo1, QStringLiteral("&b"));
         typeText(form_->Edit1, QStringLiteral("&b"));
         form_->Button2->click();
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(0, "&b"));
+        QCOMPARE(asBytes(charcount::codepage::toText(form_->Label1->text())), resultLine(0, "&b"));
         const QByteArray shown = resultLine(0, "b");
         QCOMPARE(QAccessible::queryAccessibleInterface(form_->Label1)->text(QAccessible::Name),
-                 charcount::ui::toQString(std::string_view(shown.constData(), static_cast<std::size_t>(shown.size()))));
+                 charcount::codepage::toQString(
+                     std::string_view(shown.constData(), static_cast<std::size_t>(shown.size()))));
         form_->Memo1->setFocus();
         QTest::keyClick(form_->Memo1, Qt::Key_B, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), form_->Memo1);
@@ -145,7 +146,7 @@ private slots:
         form_->Button2->click();
         QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
         QVERIFY(closer.boxes.empty());
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())),
+        QCOMPARE(asBytes(charcount::codepage::toText(form_->Label1->text())),
                  resultLine(static_cast<int>(size / line.size() * 98), "x"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }

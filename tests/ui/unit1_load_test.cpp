@@ -4,7 +4,7 @@
 #include "test_main.h"
 #include "typing.h"
 
-#include "memoarea/qt_text.h"
+#include "codepage/qt_code_page.h"
 #include "ui/TEdit.h"
 #include "ui/TLabel.h"
 #include "ui/TMemo.h"
@@ -35,7 +35,7 @@ private slots:
         const auto path = files.write(QStringLiteral("text.txt"), QByteArray("a\nb\r\nc\x00tail", 11));
         bool busyWhileChoosing = true;
         std::optional<Qt::CursorShape> whileLoading;
-        connect(form_->Memo1, &MemoArea::contentsChanged, this, [&] {
+        connect(form_->Memo1, &charcount::memoarea::MemoArea::contentsChanged, this, [&] {
             if (const QCursor* cursor = QApplication::overrideCursor())
                 whileLoading = cursor->shape();
         });
@@ -53,7 +53,7 @@ private slots:
 
         form_->Edit1->setText(QStringLiteral("b"));
         form_->Button2->click();
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(1, "b"));
+        QCOMPARE(asBytes(charcount::codepage::toText(form_->Label1->text())), resultLine(1, "b"));
     }
 
     void aCancelledDialogChangesNothingAndKeepsTheFileName()
@@ -100,7 +100,7 @@ private slots:
         // Both buttons work as before.
         typeText(form_->Edit1, QStringLiteral("e"));
         form_->Button2->click();
-        QCOMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(1, "e"));
+        QCOMPARE(asBytes(charcount::codepage::toText(form_->Label1->text())), resultLine(1, "e"));
         const auto present = files.write(QStringLiteral("present.txt"), QByteArray("eee"));
         const ModalCloser closer(choose(present));
         form_->Button1->click();

@@ -2,7 +2,7 @@
 #include "test_main.h"
 #include "typing.h"
 
-#include "memoarea/qt_text.h"
+#include "codepage/qt_code_page.h"
 #include "ui/TEdit.h"
 #include "ui/TLabel.h"
 #include "ui/TMemo.h"
@@ -184,7 +184,7 @@ private slots:
         QAccessible::queryAccessibleInterface(form_->Button2)
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(asBytes(charcount::ui::toText(form_->Label1->text())), resultLine(2, "z"));
+        QTRY_COMPARE(asBytes(charcount::codepage::toText(form_->Label1->text())), resultLine(2, "z"));
     }
 
     // The window came to a screen reader as a filler named Form1.

@@ -10,7 +10,7 @@
 
 // The only crossing between Qt's strings and Text: through the Windows-1251
 // code page, so that every byte the widgets show comes back as the same byte.
-namespace charcount::ui {
+namespace charcount::codepage {
 
 QString toQString(std::string_view text);
 
@@ -51,4 +51,4 @@ QString toReaderText(QString shown);
 // program asks for it.
 QByteArray toShownUtf8(const memo::TextSnapshot& text);
 
-} // namespace charcount::ui
+} // namespace charcount::codepage

@@ -1,4 +1,4 @@
-#include "qt_text.h"
+#include "qt_code_page.h"
 
 #include "core/cp1251.h"
 
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <optional>
 
-namespace charcount::ui {
+namespace charcount::codepage {
 
 QString toQString(std::string_view text)
 {
@@ -175,4 +175,4 @@ QByteArray toShownUtf8(const memo::TextSnapshot& text)
     return shown;
 }
 
-} // namespace charcount::ui
+} // namespace charcount::codepage
