@@ -1,3 +1,4 @@
+#include "drop.h"
 #include "memo_fixture.h"
 #include "temp_files.h"
 #include "test_main.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -68,22 +68,6 @@ void chooseFromContextMenu(QWidget* widget, const QString& caption)
     });
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(widget, &event);
-}
-
-// Drags `data` over `widget` and drops it there, if the widget takes it.
-void dropOn(QWidget* widget, const QMimeData& data)
-{
-    const QPoint at(5, 5);
-    QWidget* target = widget->childAt(at) != nullptr ? widget->childAt(at) : widget;
-    const QPoint local = target->mapFrom(widget, at);
-    QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return;
-    QDragMoveEvent move(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
 }
 
 } // namespace
@@ -163,7 +147,7 @@ private slots:
             QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
         } else {
             const QMimeData nothing;
-            dropOn(memo_.get(), nothing);
+            dropFromElsewhere(memo_->viewport(), QPoint(5, 5), nothing);
         }
         QCOMPARE(asBytes(memo_->Text()), QByteArray("kept"));
 
