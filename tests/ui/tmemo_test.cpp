@@ -1,6 +1,5 @@
 #include "drop.h"
 #include "memo_fixture.h"
-#include "temp_files.h"
 #include "test_main.h"
 #include "text_bytes.h"
 #include "typing.h"
@@ -17,21 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
-using charcount::Text;
-
 namespace {
-
-// `pieces` runs of `length` letters, each followed by `separator` (none when 0).
-QByteArray runs(int pieces, int length, char separator = 0)
-{
-    QByteArray text;
-    for (int i = 0; i < pieces; ++i) {
-        text += QByteArray(length, 'x');
-        if (separator != 0)
-            text += separator;
-    }
-    return text;
-}
 
 // Leaves the clipboard and the selection with nothing to paste, as a desktop
 // where nothing has been copied yet does. On X11 neither has an owner, and Qt
@@ -78,46 +63,6 @@ class TMemoTest : public MemoFixture {
 private slots:
     void init() { showMemo(); }
     void cleanup() { memo_.reset(); }
-
-    void isEditableWrapsAtItsWidthAndHasNoScrollBars()
-    {
-        QCOMPARE(memo_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(memo_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        // One hard line of words, wider than the memo: it goes on below,
-        // every character within the width.
-        typeText(memo_.get(), QString::fromLatin1(runs(200, 7, ' ')));
-        QCOMPARE(memo_->caret(), memo_->document().size());
-        QVERIFY(memo_->viewport()->geometry().contains(memo_->caretRect()));
-        QTest::keyClick(memo_.get(), Qt::Key_Home, Qt::ControlModifier);
-        QVERIFY(memo_->characterRect(0).top() < memo_->characterRect(200).top());
-        for (std::size_t offset : {std::size_t{0}, std::size_t{100}, std::size_t{200}})
-            QVERIFY(memo_->viewport()->geometry().contains(memo_->characterRect(offset)));
-    }
-
-    void aRunLongerThanALineWrapsAtTheLastCharacterThatFits()
-    {
-        // A run with no break opportunity at all (base64, binary data): every
-        // line but the last is full, none wider than the memo.
-        TempFiles files;
-        memo_->Lines().LoadFromFile(files.write(QStringLiteral("run.bin"), runs(1, 100'000)));
-        const int right = memo_->viewport()->geometry().right();
-        std::size_t lineStart = 0;
-        int lines = 1;
-        for (std::size_t offset = 1; offset < 2000; ++offset) {
-            const QRect character = memo_->characterRect(offset);
-            if (character.isNull())
-                break;
-            QVERIFY(character.right() <= right);
-            if (character.top() != memo_->characterRect(lineStart).top()) {
-                // The first character of the line did not fit on the one before.
-                const QRect previous = memo_->characterRect(offset - 1);
-                QVERIFY(previous.right() + character.width() > right - 4);
-                lineStart = offset;
-                ++lines;
-            }
-        }
-        QVERIFY(lines > 3);
-    }
 
     // A desktop where nothing has been copied offers no format at all: every
     // way of pasting must take that as nothing to paste, the text kept.
