@@ -14,6 +14,7 @@
 //
 // `--case NAME` (repeatable) runs only the cases named, `--list` lists them.
 #include "goal_table.h"
+#include "peak_memory.h"
 #include "text_files.h"
 #include "window_driver.h"
 
@@ -54,7 +55,7 @@ bench::GoalTable table({
 
 double residentBytes()
 {
-    return static_cast<double>(bench::statusKiB("VmRSS:")) * 1024;
+    return static_cast<double>(charcount::test_support::statusKiB("VmRSS:")) * 1024;
 }
 
 std::string printed(const char* pattern, double value)

@@ -5,6 +5,9 @@
 #include "rounds.h"
 #include "text_files.h"
 
+#include "child_process.h"
+#include "peak_memory.h"
+
 #include "core/load_text_file.h"
 
 #include <fcntl.h>
@@ -66,30 +69,16 @@ std::size_t readWhole(const std::filesystem::path& path, char* buffer, std::size
 // above what the process held before it. A load that fails gives a text of 0.
 Memory peakMemoryOfLoad(const std::filesystem::path& path, std::size_t capacity)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        Memory memory;
-        const long before = bench::statusKiB("VmRSS:");
-        const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
+    const auto run = charcount::test_support::peakInChild([&] {
         try {
-            memory.textBytes = static_cast<double>(charcount::loadTextFile(path, capacity).size());
+            return static_cast<double>(charcount::loadTextFile(path, capacity).size());
         } catch (const charcount::LoadError&) {
+            return 0.0;
         }
-        const long peak = bench::statusKiB("VmHWM:");
-        if (reset && before >= 0 && peak >= 0)
-            memory.peakBytes = static_cast<double>(peak - before) * 1024;
-        ::_exit(::write(channel[1], &memory, sizeof memory) == sizeof memory ? 0 : 1);
-    }
-    ::close(channel[1]);
-    Memory memory;
-    if (::read(channel[0], &memory, sizeof memory) != sizeof memory)
-        memory = {};
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    return memory;
+    });
+    if (!run)
+        return {};
+    return {run->growthBytes, run->result};
 }
 
 // A file of ordinary CR LF lines, larger than the text area's capacity,
@@ -189,7 +178,6 @@ void runGrowing()
     constexpr std::size_t kStartSize = 1'000'000;
     constexpr std::uint64_t kAppendLimit = 3'000'000'000;
     constexpr double kGoal = 2.0;
-    constexpr uid_t kNobody = 65534;
     std::printf("\nA 1 MB file that another process appends up to %.0f GB to while it loads\n", kAppendLimit / 1e9);
     if (::geteuid() != 0) {
         std::printf("  skipped: needs root, to load as a user who does not own the file\n");
@@ -216,8 +204,8 @@ void runGrowing()
     if (loader == 0) {
         ::close(ask[0]);
         ::close(answer[1]);
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            std::printf("  skipped: cannot run as uid %d\n", static_cast<int>(kNobody));
+        if (!charcount::test_support::becomeNobody()) {
+            std::printf("  skipped: cannot run as uid %d\n", static_cast<int>(charcount::test_support::kNobody));
             ::_exit(0);
         }
         const auto request = [&](char what) {

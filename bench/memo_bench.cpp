@@ -19,14 +19,14 @@
 
 #include <process.h>
 #else
-#include <sys/wait.h>
+#include "peak_memory.h"
+
 #include <unistd.h>
 #endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -115,13 +115,10 @@ void loadCase(const char* title, const std::string& name, const std::string& con
     verdict("model / core", results[1].medianRatio, goal);
 }
 
-// The growth of memory from `before` to its peak while `path` is loaded into
-// the model, counted, the line of the text's end asked and its last line
-// wrapped (Ctrl+End); -1 where the system does not tell. `reset`: whether the
-// peak was reset to `before`, as a fresh process's is.
-double growthToPeakOfModelLoad(const std::filesystem::path& path, double before, bool reset)
+// `path` loaded into the model, counted, the line of the text's end asked
+// and its last line wrapped (Ctrl+End).
+void loadCountAndWrapToTheEnd(const std::filesystem::path& path)
 {
-    double peak = -1;
     Document document;
     document.load(charcount::loadTextFile(path, kNoLimit));
     VisualLines lines(document, fontLikeWidths(), kLineWidth);
@@ -131,19 +128,24 @@ double growthToPeakOfModelLoad(const std::filesystem::path& path, double before,
     volatile std::size_t line = document.lineOf(document.size());
     (void)line;
     lines.startOf(document.size());
-#ifdef _WIN32
-    const double high = bench::workingSet().second;
-#else
-    const double high = static_cast<double>(bench::statusKiB("VmHWM:")) * 1024;
-#endif
-    if (reset && before >= 0 && high >= 0)
-        peak = high - before;
-    return peak;
 }
 
-// That growth in a fresh process: resident memory's high-water mark (VmHWM),
-// reset just before, in a forked child; on Windows the peak working set of
-// this program started again.
+#ifdef _WIN32
+// In the fresh process: the growth of the working set from `before` to its
+// peak while the model loads `path` (loadCountAndWrapToTheEnd).
+double growthToPeakOfModelLoad(const std::filesystem::path& path, double before)
+{
+    loadCountAndWrapToTheEnd(path);
+    const double high = bench::workingSet().second;
+    return before >= 0 && high >= 0 ? high - before : -1;
+}
+#endif
+
+// The growth of memory to its peak while the model loads `path`
+// (loadCountAndWrapToTheEnd), in a fresh process: resident memory's
+// high-water mark (VmHWM), reset just before, in a forked child; on Windows
+// the peak working set of this program started again. -1 where the system
+// does not tell.
 double peakOfModelLoad(const std::filesystem::path& path)
 {
 #ifdef _WIN32
@@ -152,23 +154,11 @@ double peakOfModelLoad(const std::filesystem::path& path)
     const std::string printed = bench::outputOfSelf(L"--peak \"" + path.wstring() + L"\"");
     return printed.empty() ? -1 : std::strtod(printed.c_str(), nullptr);
 #else
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const double before = static_cast<double>(bench::statusKiB("VmRSS:")) * 1024;
-        const bool reset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
-        const double peak = growthToPeakOfModelLoad(path, before, reset);
-        ::_exit(::write(channel[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
-    }
-    ::close(channel[1]);
-    double peak = -1;
-    if (::read(channel[0], &peak, sizeof peak) != sizeof peak)
-        peak = -1;
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    return peak;
+    const auto run = charcount::test_support::peakInChild([&] {
+        loadCountAndWrapToTheEnd(path);
+        return true;
+    });
+    return run ? run->growthBytes : -1;
 #endif
 }
 
@@ -349,7 +339,7 @@ int main(int argc, char** argv)
 {
 #ifdef _WIN32
     if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
-        std::printf("%.0f\n", growthToPeakOfModelLoad(argv[2], bench::workingSet().first, true));
+        std::printf("%.0f\n", growthToPeakOfModelLoad(argv[2], bench::workingSet().first));
         return 0;
     }
 #endif

@@ -5,7 +5,7 @@
 // how far its resident memory grew, in bytes, or -1 where the system does
 // not tell.
 
-#include "text_files.h"
+#include "peak_memory.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -13,22 +13,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace bench {
 
-// In the child: resets the peak of resident memory to what is resident now.
-inline bool resetPeak()
-{
-    return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
-}
-
 // In the child: prints the growth from `beforeKiB` to the peak since it was
-// reset, as the parent reads it.
+// reset (charcount::test_support::resetPeakResident), as the parent reads it.
 inline int printPeakGrowth(long beforeKiB, bool reset)
 {
-    const long peak = statusKiB("VmHWM:");
-    std::printf("%ld\n", reset && beforeKiB >= 0 && peak >= 0 ? (peak - beforeKiB) * 1024 : -1L);
+    std::printf("%.0f\n", charcount::test_support::growthToPeak(beforeKiB, reset));
     return 0;
 }
 

@@ -122,11 +122,6 @@ void selectAll(std::size_t size)
     key(memo(), Qt::Key_A, Qt::ControlModifier);
 }
 
-long residentKiB(const char* field)
-{
-    return bench::statusKiB(field);
-}
-
 // Reads the selection or the clipboard as another program does, while this
 // one answers it.
 double readByAnotherProgram(const QString& xclip, const char* selection)
@@ -196,10 +191,10 @@ int measurePeak(const std::string& what, const std::filesystem::path& file)
     Application->CreateForm(Form1);
     Form1->show();
     focus(memo());
-    const long before = residentKiB("VmRSS:");
+    const long before = charcount::test_support::statusKiB("VmRSS:");
     memo().Lines().LoadFromFile(file);
     bench::paintFrame(memo());
-    const bool reset = bench::resetPeak();
+    const bool reset = charcount::test_support::resetPeakResident();
     if (what == "drag") {
         dragAllButTheFirstCharacterBeforeIt();
         return bench::printPeakGrowth(before, reset);
@@ -281,15 +276,14 @@ void anotherProgramReads(std::size_t size)
                           results[0].medianSeconds),
                    results[1].medianRatio <= 3);
 
-    const long resident = residentKiB("VmRSS:");
-    const bool reset = bench::resetPeak();
+    const long resident = charcount::test_support::statusKiB("VmRSS:");
+    const bool reset = charcount::test_support::resetPeakResident();
     readByAnotherProgram(xclip, "primary");
-    const long peak = residentKiB("VmHWM:");
-    if (!reset || resident < 0 || peak < 0) {
+    const double growth = charcount::test_support::growthToPeak(resident, reset);
+    if (growth < 0) {
         table.notRun(ReaderPeak, "peak memory not known on this system");
         return;
     }
-    const double growth = static_cast<double>(peak - resident) * 1024;
     std::printf("  while it reads: %.1f MB above the text's %.1f MB; one UTF-8 copy is %.1f MB\n", growth / 1e6,
                 resident * 1024 / 1e6, static_cast<double>(utf8Size) / 1e6);
     table.measured(ReaderPeak, format("%.2fx one UTF-8 copy above the text", growth / static_cast<double>(utf8Size)),

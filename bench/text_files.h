@@ -1,10 +1,9 @@
 #pragma once
 
-// What the benchmarks that read files share: ordinary text to load, a file
-// that is removed again, and the process's memory figures.
+// What the benchmarks that read files share: ordinary text to load and a
+// file that is removed again.
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -70,16 +69,5 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-// A figure in KiB from /proc/self/status ("VmRSS:", "VmHWM:"), or -1 where
-// the system does not tell.
-inline long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    return -1;
-}
 
 } // namespace bench

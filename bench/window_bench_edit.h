@@ -115,8 +115,8 @@ inline int measureEditPeak(const std::filesystem::path& file, bool outside)
         prepareOutsidePaste(*Form1);
     else
         prepareEditPaste(*Form1);
-    const long before = bench::statusKiB("VmRSS:");
-    const bool reset = bench::resetPeak();
+    const long before = charcount::test_support::statusKiB("VmRSS:");
+    const bool reset = charcount::test_support::resetPeakResident();
     pasteIntoEdit(*Form1);
     typeIntoEdit(*Form1);
     return bench::printPeakGrowth(before, reset);

@@ -101,8 +101,8 @@ inline int measurePeak(const std::string& path, const std::filesystem::path& fil
 {
     if (path == "window")
         createWindow();
-    const long before = bench::statusKiB("VmRSS:");
-    const bool reset = bench::resetPeak();
+    const long before = charcount::test_support::statusKiB("VmRSS:");
+    const bool reset = charcount::test_support::resetPeakResident();
     if (path == "window") {
         windowLoad(file);
         windowPress();

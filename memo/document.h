@@ -151,6 +151,11 @@ public:
     // The position at `offset` or the nearest before it: the end for an
     // offset past it, the line break's start for one between CR and LF.
     Offset positionAtOrBefore(Offset offset) const;
+    // Where a change at `position` starts to matter to the line breaks: at
+    // the CR just before it, which is half of a line break exactly when an
+    // LF follows it, so that the change may make or unmake one; else at
+    // `position` itself. REQUIRES: position <= size().
+    Offset lineBreakChangeStart(Offset position) const;
 
     // Replaces `removed` characters at `position` by `inserted`. Throws
     // CapacityExceeded, changing nothing, when the text would pass the

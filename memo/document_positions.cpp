@@ -43,4 +43,9 @@ Offset Document::positionAtOrBefore(Offset offset) const
     return insideLineBreak(*this, offset) ? offset - 1 : offset;
 }
 
+Offset Document::lineBreakChangeStart(Offset position) const
+{
+    return position > 0 && at(position - 1) == '\r' ? position - 1 : position;
+}
+
 } // namespace charcount::memo

@@ -163,8 +163,8 @@ Offset VisualLines::contentEnd(Offset start) const
         return document_.size();
     if (document_.at(end - 1) != '\n')
         return end; // a soft break
-    const Offset beforeLineFeed = end - 1;
-    return beforeLineFeed > start && document_.at(beforeLineFeed - 1) == '\r' ? beforeLineFeed - 1 : beforeLineFeed;
+    // A hard break: the line's content ends before its line break.
+    return std::max(start, document_.previousPosition(end));
 }
 
 double VisualLines::xOf(Offset start, Offset offset) const
@@ -286,7 +286,7 @@ void VisualLines::changed(const Change& change)
     // that start is far before it, there is nothing near the change to
     // repair, and wrapping up to it would be work thrown away.
     bool nearChange = false;
-    const Offset firstChanged = position > 0 && document_.at(position - 1) == '\r' ? position - 1 : position;
+    const Offset firstChanged = document_.lineBreakChangeStart(position);
     if (const auto place = locate(firstChanged == 0 ? 0 : firstChanged - 1)) {
         const StartRun& run = runs_[place->run];
         const std::size_t index = place->index > 0 ? place->index - 1 : 0;

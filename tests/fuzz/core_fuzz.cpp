@@ -11,6 +11,7 @@
 // the text.
 #include "code_page_checks.h"
 #include "fuzz_input.h"
+#include "line_break_rule.h"
 
 #include "core/count.h"
 #include "core/count_kernels.h"
@@ -33,27 +34,10 @@
 
 namespace {
 
-// The plain rules guide no fuzzing and run over texts grown to hundreds of
-// kilobytes: kept out of line and without the fuzzer's instrumentation of
-// every comparison, they cost a fraction of it.
-#define PLAIN_RULE __attribute__((no_sanitize("coverage"), noinline))
-
+// The tests' line-break rule, compiled as a plain rule.
 PLAIN_RULE std::string normalisedOneByOne(std::string_view text)
 {
-    std::string out(2 * text.size(), '\0');
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            out[end++] = '\r';
-            out[end++] = '\n';
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out[end++] = text[i];
-        }
-    }
-    out.resize(end);
-    return out;
+    return charcount::test_support::normalisedByTheRule(text);
 }
 
 PLAIN_RULE std::size_t countOneByOne(std::string_view text, char needle)

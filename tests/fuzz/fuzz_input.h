@@ -7,8 +7,14 @@
 #include <cstdlib>
 #include <string>
 
-// The fuzz input read as operations and their arguments, and the check that
-// ends a run where the document and the plain rules disagree.
+// What the fuzz targets share: the fuzz input read as operations and their
+// arguments, the check that ends a run where the code and the plain rules
+// disagree, and how the plain rules are compiled.
+
+// The plain rules guide no fuzzing and run over texts grown to hundreds of
+// kilobytes: kept out of line and without the fuzzer's instrumentation of
+// every comparison, they cost a fraction of it.
+#define PLAIN_RULE __attribute__((no_sanitize("coverage"), noinline))
 
 // Ends the run, naming what differed, where `holds` is false.
 inline void check(bool holds, const char* what)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fuzz_input.h"
+
 #include "memo/visual_lines.h"
 
 #include <algorithm>
@@ -10,11 +12,6 @@
 
 // The plain rules the fuzzed document's lines and its word wrap are checked
 // against, written as they read rather than fast.
-
-// The plain rules guide no fuzzing and run over texts grown to hundreds of
-// kilobytes: kept out of line and without the fuzzer's instrumentation of
-// every comparison, they cost a fraction of it.
-#define PLAIN_RULE __attribute__((no_sanitize("coverage"), noinline))
 
 PLAIN_RULE inline std::size_t lineOf(const std::string& text, std::size_t offset)
 {

@@ -80,4 +80,33 @@ TEST(DocumentPositions, AHardLineEndsBeforeItsLineBreak)
     }
 }
 
+struct ChangeStartCase {
+    std::string_view text;
+    std::size_t position;
+    std::size_t start;
+};
+
+// A change right after a CR may give it the LF that makes it a line break,
+// or take that LF away: the CR is where the change starts to matter.
+TEST(DocumentPositions, AChangeAfterACrStartsToMatterAtTheCr)
+{
+    // clang-format off
+    const ChangeStartCase cases[] = {
+        {"ab\r\ncd", 3, 2},   // between CR and LF
+        {"ab\r", 3, 2},        // after a lone CR at the end
+        {"a\rb", 2, 1},        // after a lone CR before a letter
+        {"ab\r\ncd", 4, 4},   // after the LF
+        {"ab\r\ncd", 2, 2},   // before the CR
+        {"ab", 1, 1},
+        {"\r", 0, 0},          // the text's start
+        {"", 0, 0},
+    };
+    // clang-format on
+    for (const ChangeStartCase& c : cases) {
+        Document document;
+        document.load(Text(c.text));
+        EXPECT_EQ(document.lineBreakChangeStart(c.position), c.start) << c.text << " at " << c.position;
+    }
+}
+
 } // namespace

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
@@ -36,17 +35,17 @@ private slots:
     void aDropThatDoesNotEnterWholeIsTakenAsACopy_data()
     {
         QTest::addColumn<QString>("dropped");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("whole, line breaks and all") << QStringLiteral("a\nb\u0430") << int(Qt::MoveAction);
-        QTest::newRow("a character without a code") << QStringLiteral("a\u03B1") << int(Qt::CopyAction);
+        QTest::addColumn<Qt::DropAction>("answer");
+        QTest::newRow("whole, line breaks and all") << QStringLiteral("a\nb\u0430") << Qt::MoveAction;
+        QTest::newRow("a character without a code") << QStringLiteral("a\u03B1") << Qt::CopyAction;
         QTest::newRow("a zero character")
-            << (QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")) << int(Qt::CopyAction);
+            << (QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")) << Qt::CopyAction;
     }
     // A move from elsewhere must not lose there what did not arrive here.
     void aDropThatDoesNotEnterWholeIsTakenAsACopy()
     {
         QFETCH(QString, dropped);
-        QFETCH(int, answer);
+        QFETCH(Qt::DropAction, answer);
         QMimeData mime;
         mime.setText(dropped);
         // Shift asks for a move where both are offered.
@@ -54,23 +53,23 @@ private slots:
         const DropAnswer drop = dropFromElsewhere(area_->viewport(), QPoint(5, 5), mime, offered, Qt::ShiftModifier);
         QCOMPARE(drop.proposed, Qt::MoveAction);
         QVERIFY(drop.accepted);
-        QCOMPARE(int(drop.action), answer);
+        QCOMPARE(drop.action, answer);
     }
 
     void aDropFromATextAreaOfThisProgramEntersAsItsBytes_data()
     {
         QTest::addColumn<bool>("oneLine");
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<Qt::DropAction>("answer");
         // A zero character would end text dropped from another program.
-        QTest::newRow("whole, a zero byte and all") << false << QByteArray("a\0\x98\r\nb", 6) << int(Qt::MoveAction);
-        QTest::newRow("its first line in a one-line area") << true << QByteArray("a\0\r\nb", 5) << int(Qt::CopyAction);
+        QTest::newRow("whole, a zero byte and all") << false << QByteArray("a\0\x98\r\nb", 6) << Qt::MoveAction;
+        QTest::newRow("its first line in a one-line area") << true << QByteArray("a\0\r\nb", 5) << Qt::CopyAction;
     }
     void aDropFromATextAreaOfThisProgramEntersAsItsBytes()
     {
         QFETCH(bool, oneLine);
         QFETCH(QByteArray, text);
-        QFETCH(int, answer);
+        QFETCH(Qt::DropAction, answer);
         MemoArea source;
         source.load(asText(text));
         MemoArea target(nullptr, charcount::memo::Document::kCapacity,
@@ -78,12 +77,9 @@ private slots:
         QVERIFY(showFocused(target));
         OfferedText offered(source.document().snapshot(0, source.document().size()));
         const Qt::DropActions offers = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(QPoint(5, 5), offers, &offered, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(target.viewport(), &enter);
-        QDropEvent drop(QPoint(5, 5), offers, &offered, Qt::LeftButton, Qt::ShiftModifier);
-        QApplication::sendEvent(target.viewport(), &drop);
-        QVERIFY(drop.isAccepted());
-        QCOMPARE(int(drop.dropAction()), answer);
+        const DropAnswer drop = dropFromElsewhere(target.viewport(), QPoint(5, 5), offered, offers, Qt::ShiftModifier);
+        QVERIFY(drop.accepted);
+        QCOMPARE(drop.action, answer);
         QCOMPARE(bytes(target), oneLine ? text.left(text.indexOf('\r')) : text);
     }
 
@@ -101,16 +97,16 @@ private slots:
 
     void draggingTheSelectionMovesItAndCopiesItWithCtrl_data()
     {
-        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<Qt::KeyboardModifier>("modifier");
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("move") << int(Qt::NoModifier) << QByteArray("one threetwo ");
-        QTest::newRow("copy with Ctrl") << int(Qt::ControlModifier) << QByteArray("one two threetwo ");
+        QTest::newRow("move") << Qt::NoModifier << QByteArray("one threetwo ");
+        QTest::newRow("copy with Ctrl") << Qt::ControlModifier << QByteArray("one two threetwo ");
     }
     void draggingTheSelectionMovesItAndCopiesItWithCtrl()
     {
         if (QGuiApplication::platformName() != u"xcb")
             QSKIP("needs a drag and drop of a window system (run with QT_QPA_PLATFORM=xcb under xvfb-run)");
-        QFETCH(int, modifiers);
+        QFETCH(Qt::KeyboardModifier, modifier);
         QFETCH(QByteArray, text);
         area_->load(asText("one two three"));
         area_->setSelection(4, 8);
@@ -120,7 +116,7 @@ private slots:
         const QPoint to = viewport->mapTo(area_->window(), area_->characterRect(13).center() + o);
         QWindow* window = area_->window()->windowHandle();
         // The drag runs its own event loop from the move that starts it.
-        const auto keys = Qt::KeyboardModifiers(modifiers);
+        const Qt::KeyboardModifiers keys = modifier;
         QTimer::singleShot(50, this, [&] {
             QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to + QPoint(1, 0));
             QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, to);

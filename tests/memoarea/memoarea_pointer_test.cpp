@@ -4,7 +4,8 @@
 #include "held_mouse.h"
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
-#include "test_main.h"
+#include "qt_catalogue.h"
+#include "qt_test_main.h"
 
 #include "memoarea/MemoArea.h"
 
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -264,5 +264,9 @@ private slots:
     }
 };
 
-CHARCOUNT_UI_TEST_MAIN(MemoAreaPointerTest)
+int main(int argc, char* argv[])
+{
+    return charcount::test_support::runQtTests<QApplication, MemoAreaPointerTest>(
+        argc, argv, nullptr, charcount::test_support::installQtRussianCatalogue);
+}
 #include "memoarea_pointer_test.moc"

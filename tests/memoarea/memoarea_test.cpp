@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -120,28 +119,41 @@ private slots:
         QVERIFY(!area_->hasSelection());
     }
 
-    void typingIsUndoneWordByWord()
+    // Typed keys reach the document as typing, whose undo steps are the
+    // model's (tests/memo/undo_test.cpp): a word a step, and typing over a
+    // selection one step with the letters typed after it, which were once a
+    // step of their own (Ctrl+Z left "a s cat").
+    void typedKeysAreUndoneInTheStepsOfTyping_data()
     {
-        typeText(area_.get(), QStringLiteral("one two"));
-        QVERIFY(area_->document().canUndo());
-        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
-        // The step of "two" starts at its first letter, after the space.
-        QCOMPARE(bytes(*area_), QByteArray("one "));
-        while (area_->document().canUndo())
-            area_->undo();
-        QCOMPARE(bytes(*area_), QByteArray());
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionEnd");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("edited");
+        QTest::addColumn<QList<QByteArray>>("undone"); // the text after each Ctrl+Z
+        QTest::newRow("word by word") << QByteArray() << 0 << 0 << QStringLiteral("one two") << QByteArray("one two")
+                                      << QList<QByteArray>{"one ", ""};
+        QTest::newRow("over a selection, with what follows")
+            << QByteArray("a big cat") << 2 << 5 << QStringLiteral("sm") << QByteArray("a sm cat")
+            << QList<QByteArray>{"a big cat"};
     }
-
-    // Typing over a selection was a step of its own, the letters after it
-    // another: Ctrl+Z left "a s cat".
-    void typingOverASelectionIsUndoneWithTheTypingAfterIt()
+    void typedKeysAreUndoneInTheStepsOfTyping()
     {
-        area_->load(asText("a big cat"));
-        area_->setSelection(2, 5);
-        QTest::keyClicks(area_.get(), QStringLiteral("sm"));
-        QCOMPARE(bytes(*area_), QByteArray("a sm cat"));
-        QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(bytes(*area_), QByteArray("a big cat"));
+        QFETCH(QByteArray, loaded);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionEnd);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, edited);
+        QFETCH(QList<QByteArray>, undone);
+        area_->load(asText(loaded));
+        area_->setSelection(std::size_t(selectionStart), std::size_t(selectionEnd));
+        QTest::keyClicks(area_.get(), typed);
+        QCOMPARE(bytes(*area_), edited);
+        for (const QByteArray& text : undone) {
+            QVERIFY(area_->document().canUndo());
+            QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(bytes(*area_), text);
+        }
     }
 
     void undoingADeleteLeavesTheCaretBeforeWhatCameBack()

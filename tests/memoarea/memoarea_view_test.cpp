@@ -1,8 +1,10 @@
-// The text area's view: its frame, where characters and the caret are
-// drawn, the marks of control characters, the blink and how far it scrolls.
+// The text area's view: its frame, the wrap at its width, where characters
+// and the caret are drawn, the marks of control characters, the blink and how
+// far it scrolls.
 #include "memo_area_fixture.h"
 #include "memo_texts.h"
 #include "qt_test_main.h"
+#include "typing.h"
 
 #include "memoarea/MemoArea.h"
 #include "memoarea/memo_glyphs.h"
@@ -23,6 +25,18 @@
 #include <vector>
 
 namespace {
+
+// `pieces` runs of `length` letters, each followed by `separator` (none when 0).
+QByteArray runs(int pieces, int length, char separator = 0)
+{
+    QByteArray text;
+    for (int i = 0; i < pieces; ++i) {
+        text += QByteArray(length, 'x');
+        if (separator != 0)
+            text += separator;
+    }
+    return text;
+}
 
 // Records the rectangles the area's viewport is painted in.
 class PaintSpy : public QObject {
@@ -48,6 +62,43 @@ private slots:
         QCOMPARE(area_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(area_->frameShape(), QFrame::StyledPanel);
         QCOMPARE(area_->viewport()->backgroundRole(), QPalette::Base);
+    }
+
+    void typedWordsWrapAtItsWidth()
+    {
+        // One hard line of words, wider than the area: it goes on below,
+        // every character within the width.
+        typeText(area_.get(), QString::fromLatin1(runs(200, 7, ' ')));
+        QCOMPARE(area_->caret(), area_->document().size());
+        QVERIFY(area_->viewport()->geometry().contains(area_->caretRect()));
+        QTest::keyClick(area_.get(), Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(area_->characterRect(0).top() < area_->characterRect(200).top());
+        for (std::size_t offset : {std::size_t{0}, std::size_t{100}, std::size_t{200}})
+            QVERIFY(area_->viewport()->geometry().contains(area_->characterRect(offset)));
+    }
+
+    void aRunLongerThanALineWrapsAtTheLastCharacterThatFits()
+    {
+        // A run with no break opportunity at all (base64, binary data): every
+        // line but the last is full, none wider than the area.
+        area_->load(asText(runs(1, 100'000)));
+        const int right = area_->viewport()->geometry().right();
+        std::size_t lineStart = 0;
+        int lines = 1;
+        for (std::size_t offset = 1; offset < 2000; ++offset) {
+            const QRect character = area_->characterRect(offset);
+            if (character.isNull())
+                break;
+            QVERIFY(character.right() <= right);
+            if (character.top() != area_->characterRect(lineStart).top()) {
+                // The first character of the line did not fit on the one before.
+                const QRect previous = area_->characterRect(offset - 1);
+                QVERIFY(previous.right() + character.width() > right - 4);
+                lineStart = offset;
+                ++lines;
+            }
+        }
+        QVERIFY(lines > 3);
     }
 
     void charactersAreDrawnWhereTheWidthTableSays()

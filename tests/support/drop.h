@@ -17,14 +17,19 @@ struct DropAnswer {
 };
 
 // Drags `mime` from another program into `widget` at `at` and drops it
-// there, offering `offered` with the left button and `modifiers` held. The
-// drop is sent even where the entering was refused, so that the drop's own
-// refusal is seen.
+// there, offering `offered` with the left button and `modifiers` held: the
+// entering, then, where the widget took it, a move to `at`, as Qt sends them,
+// then the drop. The drop is sent even where the entering was refused, so
+// that the drop's own refusal is seen.
 inline DropAnswer dropFromElsewhere(QWidget* widget, QPoint at, const QMimeData& mime,
                                     Qt::DropActions offered = Qt::CopyAction, Qt::KeyboardModifiers modifiers = {})
 {
     QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, modifiers);
     QApplication::sendEvent(widget, &enter);
+    if (enter.isAccepted()) {
+        QDragMoveEvent move(at, offered, &mime, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(widget, &move);
+    }
     QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, modifiers);
     const Qt::DropAction proposed = drop.proposedAction();
     QApplication::sendEvent(widget, &drop);

@@ -11,7 +11,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
@@ -135,12 +134,7 @@ private slots:
             data.setText(entered);
             // Dropped where the text is drawn, the viewport.
             const QPoint at = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center() - edit.viewport()->pos();
-            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(edit.viewport(), &enter);
-            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(edit.viewport(), &move);
-            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(edit.viewport(), &drop);
+            dropFromElsewhere(edit.viewport(), at, data);
             break;
         }
         case Entry::ScreenReader:

@@ -1,5 +1,5 @@
+#include "drop.h"
 #include "memo_fixture.h"
-#include "temp_files.h"
 #include "test_main.h"
 #include "text_bytes.h"
 #include "typing.h"
@@ -10,28 +10,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
-using charcount::Text;
-
 namespace {
-
-// `pieces` runs of `length` letters, each followed by `separator` (none when 0).
-QByteArray runs(int pieces, int length, char separator = 0)
-{
-    QByteArray text;
-    for (int i = 0; i < pieces; ++i) {
-        text += QByteArray(length, 'x');
-        if (separator != 0)
-            text += separator;
-    }
-    return text;
-}
 
 // Leaves the clipboard and the selection with nothing to paste, as a desktop
 // where nothing has been copied yet does. On X11 neither has an owner, and Qt
@@ -70,22 +55,6 @@ void chooseFromContextMenu(QWidget* widget, const QString& caption)
     QApplication::sendEvent(widget, &event);
 }
 
-// Drags `data` over `widget` and drops it there, if the widget takes it.
-void dropOn(QWidget* widget, const QMimeData& data)
-{
-    const QPoint at(5, 5);
-    QWidget* target = widget->childAt(at) != nullptr ? widget->childAt(at) : widget;
-    const QPoint local = target->mapFrom(widget, at);
-    QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return;
-    QDragMoveEvent move(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-}
-
 } // namespace
 
 // Typing, pasting and dropping into the memo, and the text it gives back.
@@ -94,46 +63,6 @@ class TMemoTest : public MemoFixture {
 private slots:
     void init() { showMemo(); }
     void cleanup() { memo_.reset(); }
-
-    void isEditableWrapsAtItsWidthAndHasNoScrollBars()
-    {
-        QCOMPARE(memo_->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(memo_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        // One hard line of words, wider than the memo: it goes on below,
-        // every character within the width.
-        typeText(memo_.get(), QString::fromLatin1(runs(200, 7, ' ')));
-        QCOMPARE(memo_->caret(), memo_->document().size());
-        QVERIFY(memo_->viewport()->geometry().contains(memo_->caretRect()));
-        QTest::keyClick(memo_.get(), Qt::Key_Home, Qt::ControlModifier);
-        QVERIFY(memo_->characterRect(0).top() < memo_->characterRect(200).top());
-        for (std::size_t offset : {std::size_t{0}, std::size_t{100}, std::size_t{200}})
-            QVERIFY(memo_->viewport()->geometry().contains(memo_->characterRect(offset)));
-    }
-
-    void aRunLongerThanALineWrapsAtTheLastCharacterThatFits()
-    {
-        // A run with no break opportunity at all (base64, binary data): every
-        // line but the last is full, none wider than the memo.
-        TempFiles files;
-        memo_->Lines().LoadFromFile(files.write(QStringLiteral("run.bin"), runs(1, 100'000)));
-        const int right = memo_->viewport()->geometry().right();
-        std::size_t lineStart = 0;
-        int lines = 1;
-        for (std::size_t offset = 1; offset < 2000; ++offset) {
-            const QRect character = memo_->characterRect(offset);
-            if (character.isNull())
-                break;
-            QVERIFY(character.right() <= right);
-            if (character.top() != memo_->characterRect(lineStart).top()) {
-                // The first character of the line did not fit on the one before.
-                const QRect previous = memo_->characterRect(offset - 1);
-                QVERIFY(previous.right() + character.width() > right - 4);
-                lineStart = offset;
-                ++lines;
-            }
-        }
-        QVERIFY(lines > 3);
-    }
 
     // A desktop where nothing has been copied offers no format at all: every
     // way of pasting must take that as nothing to paste, the text kept.
@@ -163,7 +92,7 @@ private slots:
             QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
         } else {
             const QMimeData nothing;
-            dropOn(memo_.get(), nothing);
+            dropFromElsewhere(memo_->viewport(), QPoint(5, 5), nothing);
         }
         QCOMPARE(asBytes(memo_->Text()), QByteArray("kept"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <string_view>
@@ -10,16 +11,19 @@ namespace charcount::test_support {
 // lone CR and lone LF becomes one CR LF pair; nothing else changes.
 inline std::string normalisedByTheRule(std::string_view text)
 {
-    std::string out;
+    std::string out(2 * text.size(), '\0');
+    std::size_t end = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
-            out += "\r\n";
+            out[end++] = '\r';
+            out[end++] = '\n';
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
         } else {
-            out += text[i];
+            out[end++] = text[i];
         }
     }
+    out.resize(end);
     return out;
 }
 
