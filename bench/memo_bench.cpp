@@ -213,7 +213,7 @@ void countCase()
 }
 
 // A text in the model with its wrap repaired on every change, and a caret.
-struct Editor {
+struct Editor final : charcount::memo::DocumentWatcher {
     Document document;
     VisualLines lines{document, fontLikeWidths(), kLineWidth};
     std::size_t caret = 0;
@@ -221,8 +221,13 @@ struct Editor {
     explicit Editor(const std::string& text)
     {
         document.load(Text(text));
-        document.setChangeListener([this](const charcount::memo::Change& change) { lines.changed(change); });
+        document.addWatcher(*this);
     }
+    ~Editor() { document.removeWatcher(*this); }
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    void changed(const charcount::memo::Change& change) override { lines.changed(change); }
 
     // What a repaint after a keystroke asks: the caret's line and a few after.
     void showCaret()

@@ -1,5 +1,6 @@
 #include "memo/visual_lines.h"
 
+#include "document_watching.h"
 #include "row_name.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ using charcount::memo::CharWidths;
 using charcount::memo::Document;
 using charcount::memo::kNoOffset;
 using charcount::memo::VisualLines;
+using charcount::test_support::DocumentWatching;
 
 // Every character one unit wide, 'W' three, Tab stops every four units.
 CharWidths testWidths()
@@ -225,7 +227,8 @@ TEST(VisualLines, LongRunsOfSpacesPastTheEdgeHangWhole)
             Document document;
             document.load(Text("aa" + after.text));
             VisualLines lines(document, testWidths(), 5);
-            document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+            const DocumentWatching repair(document,
+                                          [&](const charcount::memo::Change& change) { lines.changed(change); });
             for (std::size_t at = 2; at < 2 + spaces; at += 7)
                 document.replace(at, 0, run.substr(0, std::min<std::size_t>(7, 2 + spaces - at)));
             ASSERT_TRUE(document.equals(text));
@@ -278,7 +281,7 @@ TEST_P(Repair, GivesTheSameAsAFreshWrap)
         Document document;
         document.load(Text(text));
         VisualLines lines(document, testWidths(), 13);
-        document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+        const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
         walk(lines);
         const std::size_t position = text.size() * c.position / 1000;
         document.replace(position, std::min(c.removed, text.size() - position), c.inserted);
@@ -313,7 +316,7 @@ TEST(VisualLines, RepairOfAnEmptiedTextMatchesAFreshWrap)
         Document document;
         document.load(Text(text));
         VisualLines lines(document, testWidths(), 13);
-        document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+        const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
         walk(lines);
         document.replace(0, document.size(), {});
         EXPECT_EQ(walk(lines), std::vector<std::size_t>{0});
@@ -349,7 +352,7 @@ TEST(VisualLines, RepairWithSeveralPartsKnownMatchesAFreshWrap)
         Document document;
         document.load(Text(text));
         VisualLines lines(document, testWidths(), 13);
-        document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+        const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
         const std::size_t lastOfFirst = lines.startOf(1000);
         lines.startOf(2500);
         lines.startOf(text.size());
@@ -371,7 +374,7 @@ TEST(VisualLines, RepairAfterRemovingFirstLinesMatchesAFreshWrap)
     Document document;
     document.load(Text("aaaa bbbb cccc dddd eeee ffff"));
     VisualLines lines(document, testWidths(), 5);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     walk(lines);
     while (document.size() > 5) {
         document.replace(0, 5, "");
@@ -391,7 +394,7 @@ TEST(VisualLines, RepairAfterALineBreakInsideALineMatchesAFreshWrap)
     Document document;
     document.load(Text("aaaa bbbb cccc dddd eeee ffff gggg"));
     VisualLines lines(document, testWidths(), 10);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     ASSERT_EQ(walk(lines), (std::vector<std::size_t>{0, 10, 20, 30}));
     document.replace(7, 0, "\r\n");
     VisualLines fresh(document, testWidths(), 10);
@@ -410,7 +413,7 @@ TEST(VisualLines, RepairFarPastWhatIsKnownMatchesAFreshWrap)
     Document document;
     document.load(Text(text));
     VisualLines lines(document, testWidths(), 40);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     std::size_t start = 0;
     for (int n = 0; n < 10; ++n)
         start = lines.next(start); // the first screen
@@ -432,7 +435,7 @@ TEST(VisualLines, RepairAfterALineFeedFollowsALoneCrMatchesAFreshWrap)
     Document document;
     document.load(Text("x x\r"));
     VisualLines lines(document, widths, 1);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     ASSERT_EQ(walk(lines), (std::vector<std::size_t>{0, 2, 3}));
     document.replace(4, 0, "\n");
     EXPECT_EQ(walk(lines), (std::vector<std::size_t>{0, 5}));
@@ -446,7 +449,7 @@ TEST(VisualLines, RepairAfterEveryKeystrokeMatchesAFreshWrap)
     Document document;
     document.load(Text(text));
     VisualLines lines(document, testWidths(), 11);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     walk(lines);
     std::size_t at = 777;
     for (const char key : std::string("typing in the middle-of words\n\tand back")) {
