@@ -93,8 +93,8 @@ TEST(Document, AnEditOutsideTheTextIsRefused)
     EXPECT_EQ(textOf(document), "abc");
 }
 
-// A listener that edited while undo walked its step left the walk on a step
-// that had moved; a change from inside a listener is refused.
+// A watcher that edited while undo walked its step left the walk on a step
+// that had moved; a change from inside a watcher is refused.
 TEST(DocumentDeathTest, AChangeFromInsideAWatcherIsRefused)
 {
     Document document;
