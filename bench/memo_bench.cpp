@@ -202,17 +202,30 @@ void countCase()
     verdict("edited / core on the same bytes", results[3].medianRatio / results[2].medianRatio, 1.3);
 }
 
+// The wrap's repair after each change of its document.
+struct Repair final : charcount::memo::DocumentWatcher {
+    explicit Repair(VisualLines& wrap)
+        : lines(wrap)
+    {
+    }
+    void changed(const charcount::memo::Change& change) override { lines.changed(change); }
+
+    VisualLines& lines;
+};
+
 // A text in the model with its wrap repaired on every change, and a caret.
 struct Editor {
     Document document;
     VisualLines lines{document, fontLikeWidths(), kLineWidth};
+    Repair repair{lines};
     std::size_t caret = 0;
 
     explicit Editor(const std::string& text)
     {
         document.load(Text(text));
-        document.setChangeListener([this](const charcount::memo::Change& change) { lines.changed(change); });
+        document.addWatcher(repair);
     }
+    ~Editor() { document.removeWatcher(repair); }
 
     // What a repaint after a keystroke asks: the caret's line and a few after.
     void showCaret()

@@ -23,7 +23,7 @@ bool isSpace(char c)
     return kind == CharClass::Space || kind == CharClass::Break;
 }
 
-// Marks a change under way while its listeners are told.
+// Marks a change under way while its watchers are told.
 class Changing {
 public:
     explicit Changing(bool& flag)
@@ -50,7 +50,7 @@ Document::~Document() = default;
 
 bool Document::mayChange() const
 {
-    assert(!changing_ && "the document changed from inside one of its listeners");
+    assert(!changing_ && "the document changed from inside one of its watchers");
     return !changing_;
 }
 
@@ -165,16 +165,18 @@ std::vector<Piece> Document::store(std::string_view text)
 std::vector<Piece> Document::apply(const Change& change, const std::vector<Piece>& inserted)
 {
     const Changing changing(changing_);
-    if (aboutToChange_)
-        aboutToChange_(change);
+    told_ = watchers_.size();
+    // By index: a watcher may be added meanwhile.
+    for (std::size_t watcher = 0; watcher < told_; ++watcher)
+        watchers_[watcher]->aboutToChange(change);
     return pieces_.replace(change.position, change.removed, inserted);
 }
 
 void Document::notify(const Change& change)
 {
     const Changing changing(changing_);
-    if (listener_)
-        listener_(change);
+    for (std::size_t watcher = 0; watcher < told_; ++watcher)
+        watchers_[watcher]->changed(change);
 }
 
 void Document::checkEdit(Offset position, Offset removed, Offset insertedSize) const
@@ -367,14 +369,19 @@ void Document::release(TextSnapshot::Held& held, const std::unordered_set<const 
             piece.buffer = to->second.get();
 }
 
-void Document::setChangeListener(std::function<void(const Change&)> listener)
+void Document::addWatcher(DocumentWatcher& watcher)
 {
-    listener_ = std::move(listener);
+    assert(std::find(watchers_.begin(), watchers_.end(), &watcher) == watchers_.end() && "watching already");
+    watchers_.push_back(&watcher);
 }
 
-void Document::setAboutToChangeListener(std::function<void(const Change&)> listener)
+void Document::removeWatcher(DocumentWatcher& watcher)
 {
-    aboutToChange_ = std::move(listener);
+    assert(!changing_ && "a watcher removed while a change is told");
+    const auto found = std::find(watchers_.begin(), watchers_.end(), &watcher);
+    assert(found != watchers_.end() && "not watching");
+    if (found != watchers_.end())
+        watchers_.erase(found);
 }
 
 } // namespace charcount::memo

@@ -9,7 +9,6 @@
 #include "undo_history.h"
 
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -26,9 +25,9 @@
 // memo/ fill caches (the line breaks counted, the visual lines found), so
 // that nothing is counted or wrapped before it is asked for.
 //
-// Listeners are told of changes while one is being made: they may read the
+// Watchers are told of changes while one is being made: they may read the
 // document but not change it (an edit, load, undo, redo or step from inside
-// a listener fails an assertion in debug builds and is ignored otherwise),
+// a watcher fails an assertion in debug builds and is ignored otherwise),
 // since the change under way still refers to its state.
 namespace charcount::memo {
 
@@ -65,6 +64,20 @@ inline Offset moved(Offset offset, const Change& change)
 // A ForwardDelete removes what follows the caret (the Delete key): a step of
 // its own that, undone, leaves the caret where it was, before what came back.
 enum class EditKind { Typing, ForwardDelete, Other };
+
+// What keeps something in step with a document's text (its wrap, a caret,
+// offsets kept elsewhere): told of every change, whatever made it (edit,
+// load, undo, redo), in the order the changes are made.
+class DocumentWatcher {
+public:
+    // Before the change, while the text it removes can still be read.
+    virtual void aboutToChange(const Change& /*change*/) {}
+    // After it, with the same Change.
+    virtual void changed(const Change& /*change*/) {}
+
+protected:
+    ~DocumentWatcher() = default;
+};
 
 class Document {
 public:
@@ -156,6 +169,10 @@ public:
     // LF follows it, so that the change may make or unmake one; else at
     // `position` itself. REQUIRES: position <= size().
     Offset lineBreakChangeStart(Offset position) const;
+    // Whether a line break starts at `offset`, and whether one ends there
+    // (a hard line starts there); false for an offset past the end.
+    bool lineBreakAt(Offset offset) const;
+    bool lineBreakBefore(Offset offset) const;
 
     // Replaces `removed` characters at `position` by `inserted`. Throws
     // CapacityExceeded, changing nothing, when the text would pass the
@@ -196,12 +213,13 @@ public:
     Offset redo();
     void clearHistory();
 
-    // Called after every change of the text, whatever made it (edit, load,
-    // undo, redo), in the order the changes are made.
-    void setChangeListener(std::function<void(const Change&)> listener);
-    // Called before each of those changes with the same Change, while the
-    // text it removes can still be read.
-    void setAboutToChangeListener(std::function<void(const Change&)> listener);
+    // Each watcher is told of each change in the order the watchers were
+    // added, before the change and again after it, until it is removed. One
+    // added while a change is being told is told from the next change on;
+    // none is removed then. REQUIRES: `watcher` is not watching yet, for
+    // addWatcher(), and is, for removeWatcher().
+    void addWatcher(DocumentWatcher& watcher);
+    void removeWatcher(DocumentWatcher& watcher);
 
 private:
     // Stored pieces holding `text`: appended to the buffer for typing and
@@ -213,7 +231,7 @@ private:
     // Checks an edit before it is made: throws as replace() says.
     void checkEdit(Offset position, Offset removed, Offset insertedSize) const;
     StoredBuffer& keep(std::shared_ptr<StoredBuffer> buffer);
-    // Makes the change in the pieces, telling the listener before; returns
+    // Makes the change in the pieces, telling the watchers before; returns
     // the pieces taken away.
     std::vector<Piece> apply(const Change& change, const std::vector<Piece>& inserted);
     void notify(const Change& change);
@@ -227,7 +245,7 @@ private:
     // more than kSnapshotSlack bytes unused, its bytes there copied out.
     static void release(TextSnapshot::Held& held, const std::unordered_set<const StoredBuffer*>& used);
 
-    // Whether a change may start now: not from inside a listener.
+    // Whether a change may start now: not from inside a watcher.
     bool mayChange() const;
 
     Offset capacity_;
@@ -240,9 +258,11 @@ private:
     mutable std::vector<std::weak_ptr<TextSnapshot::Held>> snapshots_;
     PieceTable pieces_;
     UndoHistory history_;
-    std::function<void(const Change&)> listener_;
-    std::function<void(const Change&)> aboutToChange_;
-    // A change is being made: the listeners are being told.
+    std::vector<DocumentWatcher*> watchers_;
+    // How many of the watchers the change being made tells: those that were
+    // watching as it began.
+    std::size_t told_ = 0;
+    // A change is being made: the watchers are being told.
     bool changing_ = false;
 };
 

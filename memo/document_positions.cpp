@@ -37,6 +37,16 @@ Offset Document::previousPosition(Offset offset) const
     return insideLineBreak(*this, offset - 1) ? offset - 2 : offset - 1;
 }
 
+bool Document::lineBreakAt(Offset offset) const
+{
+    return offset < size() && insideLineBreak(*this, offset + 1);
+}
+
+bool Document::lineBreakBefore(Offset offset) const
+{
+    return offset >= 2 && offset <= size() && insideLineBreak(*this, offset - 1);
+}
+
 Offset Document::positionAtOrBefore(Offset offset) const
 {
     offset = std::min(offset, size());

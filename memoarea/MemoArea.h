@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemoAreaController.h"
+#include "MemoEditor.h"
 #include "memo_glyphs.h"
 #include "screen_lines.h"
 
@@ -16,11 +17,13 @@
 #include <QRect>
 #include <QString>
 
-#include <array>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 namespace charcount::memoarea {
+
+class MemoAreaAccessibleEvents;
 
 // An editable multi-line text area of our own over a memo::Document: the
 // text stays Windows-1251 bytes, and only the lines on screen are laid out
@@ -39,11 +42,15 @@ namespace charcount::memoarea {
 // "\n", as other programs and assistive technology see the text. The caret
 // never stands between the CR and the LF of a line break.
 //
-// The area is the view (painting, the caret's blink, scrolling) over the
-// text and the caret; what the user does to it (keys, input method, mouse,
+// The area owns the text (memo::Document), its lines on screen
+// (ScreenLines) and its editing state (MemoEditor: the caret, the selection,
+// the edits and moves), and is the view over them (painting, the caret's
+// blink, scrolling); what the user does to it (keys, input method, mouse,
 // drag and drop, context menu, clipboard) is MemoAreaController's, which the
-// area's events are forwarded to.
-class MemoArea : public QAbstractScrollArea {
+// area's events are forwarded to. Each of them watches the document and is
+// told of each change in that order: the lines, the editing state, the
+// controller, the area's signals, then assistive technology.
+class MemoArea : public QAbstractScrollArea, private charcount::memo::DocumentWatcher {
     Q_OBJECT
 public:
     using Offset = charcount::memo::Offset;
@@ -58,18 +65,26 @@ public:
     bool isOneLine() const { return screen_.layout() == Layout::OneLine; }
 
     const charcount::memo::Document& document() const { return document_; }
+    // The caret, the selection and what is being composed or dropped, with
+    // the edits and moves over them.
+    MemoEditor& editor() { return editor_; }
+    const MemoEditor& editor() const { return editor_; }
+    const ScreenLines& screenLines() const { return screen_; }
+    // The font the text is drawn with.
+    const QFont& drawingFont() const { return glyphs_.drawing(); }
 
     // The caret and the other end of the selection; they are equal when
     // nothing is selected.
-    Offset caret() const { return caret_; }
-    Offset anchor() const { return anchor_; }
-    bool hasSelection() const { return caret_ != anchor_; }
-    Offset selectionStart() const;
-    Offset selectionEnd() const;
+    Offset caret() const { return editor_.caret(); }
+    Offset anchor() const { return editor_.anchor(); }
+    bool hasSelection() const { return editor_.hasSelection(); }
+    Offset selectionStart() const { return editor_.selectionStart(); }
+    Offset selectionEnd() const { return editor_.selectionEnd(); }
     // Offsets past the end are taken as the end, one between CR and LF as
     // the line break's start. The view follows the caret.
-    void setSelection(Offset anchor, Offset caret);
+    void setSelection(Offset anchor, Offset caret) { editor_.setSelection(anchor, caret); }
     void setCaret(Offset offset) { setSelection(offset, offset); }
+    // Selects the whole text and offers it as the primary selection.
     void selectAll();
 
     // The text in shown characters.
@@ -82,17 +97,17 @@ public:
     // Edits as the user makes them: entered text goes through the code page
     // ("?" for a character with no code, every line break CR LF), and each
     // call is one undo step.
-    void insert(QStringView text); // in place of the selection
-    void replace(Offset from, Offset to, QStringView text);
+    void insert(QStringView text) { editor_.insert(text); } // in place of the selection
+    void replace(Offset from, Offset to, QStringView text) { editor_.replace(from, to, text); }
     // Replaces the whole text under the document's rule for loads; the caret
     // goes to the start.
     void load(charcount::Text text);
-    void undo();
-    void redo();
+    void undo() { editor_.undo(); }
+    void redo() { editor_.redo(); }
     void cut();
     void copy() const;
     void paste();
-    void deleteSelection();
+    void deleteSelection() { editor_.deleteSelection(); }
 
     // Geometry in this widget's coordinates. A character's rectangle is its
     // place also above or below the view, up to PlacedScreens screens away
@@ -112,6 +127,23 @@ public:
     std::pair<Offset, Offset> visualLineAround(Offset offset) const;
     // The offset of the first line on screen.
     Offset topOffset() const { return screen_.top(); }
+    // Moves the view by `lines` lines; the caret stays where it is.
+    void scrollLines(long lines);
+
+    // Places under a point of the viewport. Where a click puts the caret;
+    // and the nearest place between characters, where a drop goes in, as
+    // the drop's caret shows it.
+    MemoEditor::Place pointPlace(QPoint viewportPoint) const;
+    Offset pointOffset(QPoint viewportPoint) const;
+    // The character whose box holds the point. Right of a line's last
+    // character: that character where a soft break ends the line, the
+    // line's end where a line break or the text's end does.
+    Offset characterAt(QPoint viewportPoint) const;
+
+    // Starts telling assistive technology of the changes of the text and
+    // the moves of the caret (MemoAreaAccessibleEvents); the area's
+    // accessible interface calls it as it is made.
+    void startAccessibleEvents();
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -147,49 +179,16 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The controller edits, moves the caret and finds the place under the
-    // pointer through the helpers below, which keep the caret, the selection
-    // and the view in step with the text.
-    friend class MemoAreaController;
-
-    // The offset of a soft break both ends a visual line and starts the
-    // next: which of the two a caret there stands at.
-    enum class Affinity { NextLine, LineEnd };
-    struct Place {
-        Offset offset;
-        Affinity affinity = Affinity::NextLine;
-    };
-
-    void changed(const charcount::memo::Change& change);
+    void aboutToChange(const charcount::memo::Change& change) override;
+    void changed(const charcount::memo::Change& change) override;
     // Every offset the area keeps lies in the text, never between CR and LF
     // (checked in debug builds after each change).
     void checkKeptOffsets() const;
-    // Returns false when the edit was refused, the text unchanged.
-    bool edit(Offset from, Offset to, std::string_view text,
-              charcount::memo::EditKind kind = charcount::memo::EditKind::Other);
-    bool editWith(Offset from, Offset to, const charcount::memo::TextSnapshot& text);
     void updateFont();
 
-    Offset caretLine() const;
-    void moveCaret(Offset offset, bool select, bool keepGoal = false);
-    void moveCaret(Place place, bool select, bool keepGoal = false);
     void caretChanged();
     void updateCaretRect();
     void restartBlink();
-    void scrollLines(long lines);
-    // Where a click at `x` on a line puts the caret: the nearest place
-    // between characters, past the middle of a line's last character at a
-    // soft break the line's end.
-    Place placeOnLine(Offset start, double x) const;
-    // Where a click puts the caret; and the nearest place between
-    // characters, where a drop goes in, as the drop's caret shows it.
-    Place pointPlace(QPoint viewportPoint) const;
-    Offset pointOffset(QPoint viewportPoint) const;
-    // The character whose box holds the point. Right of a line's last
-    // character: that character where a soft break ends the line, the
-    // line's end where a line break or the text's end does.
-    Offset characterAt(QPoint viewportPoint) const;
-    Offset lineEndForCaret(Offset start) const;
 
     void drawLine(QPainter& painter, Offset start, int y);
     void drawRun(QPainter& painter, Offset start, Offset from, Offset to, int y);
@@ -202,22 +201,14 @@ private:
     // The font's tables, computed as they are first needed.
     GlyphTables glyphs_;
     ScreenLines screen_;
-
-    Offset caret_ = 0;
-    Offset anchor_ = 0;
-    // The x the caret keeps while Up, Down, PgUp and PgDn move it; negative
-    // when it is the caret's own.
-    double goalX_ = -1;
-    // End, a click right of a line and Up, Down, PgUp or PgDn into one put
-    // the caret at the end of the line a soft break ends; every other move,
-    // and every change of the text, at the start of the next.
-    Affinity affinity_ = Affinity::NextLine;
+    MemoEditor editor_;
     QRect caretRect_;
     bool caretOn_ = false;
     QBasicTimer blink_;
 
-    // Declared last: it refers to all of the above.
+    // Declared last: they refer to all of the above.
     MemoAreaController controller_{*this};
+    std::unique_ptr<MemoAreaAccessibleEvents> accessibleEvents_;
 };
 
 } // namespace charcount::memoarea

@@ -37,8 +37,8 @@ void installMemoAreaAccessibility()
 
 MemoAreaAccessible::MemoAreaAccessible(MemoArea* area)
     : QAccessibleWidget(area, QAccessible::EditableText)
-    , events_(area)
 {
+    area->startAccessibleEvents();
 }
 
 const MemoArea* MemoAreaAccessible::area() const

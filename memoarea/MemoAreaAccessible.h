@@ -1,7 +1,5 @@
 #pragma once
 
-#include "MemoAreaAccessibleEvents.h"
-
 #include "memo/offset.h"
 
 #include <QAccessible>
@@ -99,8 +97,6 @@ private:
     // The offset a reader's question names, -1 standing for the end; -1 when
     // it lies outside a text of `count` characters.
     static int askedOffset(int offset, int count);
-
-    MemoAreaAccessibleEvents events_;
 };
 
 // Makes QAccessible build a MemoAreaAccessible for every MemoArea. Each

@@ -12,39 +12,34 @@
 
 namespace charcount::memoarea {
 
+using charcount::memo::Change;
 using charcount::memo::narrowOffset;
-using charcount::memo::offsetFrom;
+using charcount::memo::Offset;
 
 MemoAreaAccessibleEvents::MemoAreaAccessibleEvents(MemoArea* area)
     : area_(area)
     , caret_(area->caret())
     , anchor_(area->anchor())
 {
-    connect(area, &MemoArea::contentsAboutToChange, this,
-            [this](qint64 position, qint64 removed, qint64) { aboutToChange(position, removed); });
-    connect(area, &MemoArea::contentsChanged, this,
-            [this](qint64 position, qint64, qint64 inserted) { changed(position, inserted); });
     connect(area, &MemoArea::caretMoved, this, &MemoAreaAccessibleEvents::caretMoved);
 }
 
-QString MemoAreaAccessibleEvents::excerpt(qint64 from, qint64 to) const
+QString MemoAreaAccessibleEvents::excerpt(Offset from, Offset to) const
 {
     // A shown character is at most two stored ones (CR LF), so this many
     // stored characters hold more than TextLimit shown ones.
-    constexpr qint64 kEnough = 2 * (TextLimit + 1);
-    // The signals' offsets, in the text as it is when each is sent.
-    const charcount::memo::Offset size = area_->document().size();
-    QString text = area_->shownText(offsetFrom(from, size), offsetFrom(std::min(to, from + kEnough), size));
+    constexpr Offset kEnough = 2 * (TextLimit + 1);
+    QString text = area_->shownText(from, std::min(to, from + kEnough));
     if (text.size() > TextLimit)
         text.truncate(TextLimit);
     return codepage::toReaderText(std::move(text));
 }
 
-void MemoAreaAccessibleEvents::aboutToChange(qint64 position, qint64 removed)
+void MemoAreaAccessibleEvents::aboutToChange(const Change& change)
 {
     removed_.clear();
     if (QAccessible::isActive())
-        removed_ = excerpt(position, position + removed);
+        removed_ = excerpt(change.position, change.position + change.removed);
 }
 
 // A change of more than TextLimit characters (a load, a large paste) is
@@ -54,14 +49,14 @@ void MemoAreaAccessibleEvents::aboutToChange(qint64 position, qint64 removed)
 // dropped and tells nothing. Cut, the reader still hears that the text
 // changed, where, and how the new text begins, and reads on through the
 // text interface as it needs.
-void MemoAreaAccessibleEvents::changed(qint64 position, qint64 inserted)
+void MemoAreaAccessibleEvents::changed(const Change& change)
 {
     const QString removed = std::move(removed_);
     removed_.clear();
     if (!QAccessible::isActive())
         return;
-    const int at = narrowOffset<int>(area_->shownOffset(offsetFrom(position, area_->document().size())));
-    const QString added = excerpt(position, position + inserted);
+    const int at = narrowOffset<int>(area_->shownOffset(change.position));
+    const QString added = excerpt(change.position, change.position + change.inserted);
     if (removed.isEmpty()) {
         QAccessibleTextInsertEvent event(area_, at, added);
         QAccessible::updateAccessibility(&event);
@@ -76,8 +71,8 @@ void MemoAreaAccessibleEvents::changed(qint64 position, qint64 inserted)
 
 void MemoAreaAccessibleEvents::caretMoved()
 {
-    const charcount::memo::Offset caret = area_->caret();
-    const charcount::memo::Offset anchor = area_->anchor();
+    const Offset caret = area_->caret();
+    const Offset anchor = area_->anchor();
     if (caret == caret_ && anchor == anchor_)
         return;
     const bool moved = caret != caret_;

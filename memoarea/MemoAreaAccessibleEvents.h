@@ -1,5 +1,6 @@
 #pragma once
 
+#include "memo/document.h"
 #include "memo/offset.h"
 
 #include <QObject>
@@ -12,7 +13,11 @@ class MemoArea;
 // Tells assistive technology what changed in a MemoArea: the text (inserted,
 // removed, replaced) and the caret and the selection, in shown characters.
 // Nothing is read or sent while no assistive technology listens.
-class MemoAreaAccessibleEvents : public QObject {
+//
+// The area makes one as its accessible interface is made
+// (MemoArea::startAccessibleEvents()) and adds it as the last watcher of its
+// document: the text a change removes is read before the change.
+class MemoAreaAccessibleEvents final : public QObject, public charcount::memo::DocumentWatcher {
     Q_OBJECT
 public:
     explicit MemoAreaAccessibleEvents(MemoArea* area);
@@ -20,13 +25,14 @@ public:
     // How many shown characters of a change its event carries at most.
     static constexpr int TextLimit = 1000;
 
+    void aboutToChange(const charcount::memo::Change& change) override;
+    void changed(const charcount::memo::Change& change) override;
+
 private:
-    void aboutToChange(qint64 position, qint64 removed);
-    void changed(qint64 position, qint64 inserted);
     void caretMoved();
     // The shown text of [from, to), cut to TextLimit characters; reads no
     // more of the stored text than those need.
-    QString excerpt(qint64 from, qint64 to) const;
+    QString excerpt(charcount::memo::Offset from, charcount::memo::Offset to) const;
 
     MemoArea* area_;
     QString removed_;

@@ -13,10 +13,10 @@ namespace charcount::memoarea {
 
 void MemoAreaController::copy() const
 {
-    if (!area_.hasSelection())
+    if (!editor_.hasSelection())
         return;
-    QApplication::clipboard()->setMimeData(
-        new OfferedText(document_.snapshot(area_.selectionStart(), area_.selectionEnd() - area_.selectionStart())));
+    QApplication::clipboard()->setMimeData(new OfferedText(
+        document_.snapshot(editor_.selectionStart(), editor_.selectionEnd() - editor_.selectionStart())));
 }
 
 void MemoAreaController::paste()
@@ -30,7 +30,7 @@ void MemoAreaController::insertFromMime(const QMimeData* mime)
     if (const auto* offered = qobject_cast<const OfferedText*>(mime)) {
         const charcount::memo::TextSnapshot text = offered->snapshot();
         if (!text.empty())
-            area_.editWith(area_.selectionStart(), area_.selectionEnd(), text);
+            editor_.editWith(editor_.selectionStart(), editor_.selectionEnd(), text);
         return;
     }
     // A clipboard with no owner, or one that holds no text, pastes nothing.
@@ -39,15 +39,15 @@ void MemoAreaController::insertFromMime(const QMimeData* mime)
     const QString text = mime->text();
     if (text.isEmpty())
         return;
-    area_.insert(text);
+    editor_.insert(text);
 }
 
 void MemoAreaController::offerPrimarySelection()
 {
     QClipboard* clipboard = QApplication::clipboard();
-    if (!area_.hasSelection() || !clipboard->supportsSelection())
+    if (!editor_.hasSelection() || !clipboard->supportsSelection())
         return;
-    auto* offered = new OfferedText(&area_, area_.selectionStart(), area_.selectionEnd());
+    auto* offered = new OfferedText(&area_, editor_.selectionStart(), editor_.selectionEnd());
     clipboard->setMimeData(offered, QClipboard::Selection);
     primary_ = offered;
 }

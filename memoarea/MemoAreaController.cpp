@@ -37,8 +37,14 @@ constexpr Offset kSurroundingReach = 1024;
 
 MemoAreaController::MemoAreaController(MemoArea& area)
     : area_(area)
-    , document_(area.document_)
+    , editor_(area.editor())
+    , document_(area.document())
 {
+}
+
+void MemoAreaController::aboutToChange(const charcount::memo::Change& /*change*/)
+{
+    keepPrimarySelection();
 }
 
 void MemoAreaController::changed(const charcount::memo::Change& change)
@@ -46,15 +52,12 @@ void MemoAreaController::changed(const charcount::memo::Change& change)
     auto keep = [&](Offset offset) { return document_.positionAtOrBefore(moved(offset, change)); };
     unitAnchor_ = {keep(unitAnchor_.first), keep(unitAnchor_.second)};
     dragged_ = {keep(dragged_.first), keep(dragged_.second)};
-    if (dropCaret_ != kNoOffset)
-        dropCaret_ = keep(dropCaret_);
 }
 
 void MemoAreaController::checkKeptOffsets() const
 {
 #ifndef NDEBUG
-    for (const Offset offset : {unitAnchor_.first, unitAnchor_.second, dragged_.first, dragged_.second,
-                                dropCaret_ == kNoOffset ? 0 : dropCaret_})
+    for (const Offset offset : {unitAnchor_.first, unitAnchor_.second, dragged_.first, dragged_.second})
         assert(document_.positionAtOrBefore(offset) == offset
                && "a kept offset is outside the text or inside a line break");
     assert(unitAnchor_.first <= unitAnchor_.second && dragged_.first <= dragged_.second);
@@ -94,33 +97,32 @@ void MemoAreaController::openMenuAtCaret()
 void MemoAreaController::move(KeyCommand command, bool select)
 {
     const Offset size = document_.size();
-    const Offset caret = area_.caret_;
-    const Offset line = area_.caretLine();
-    const ScreenLines& lines = area_.screen_;
+    const Offset caret = editor_.caret();
+    const Offset line = editor_.caretLine();
+    const ScreenLines& lines = area_.screenLines();
     // Up, Down and the page keys keep the column the caret had.
     auto onLine = [&](Offset target) {
-        const double x = area_.goalX_ >= 0 ? area_.goalX_ : lines.xOf(line, caret);
-        area_.moveCaret(area_.placeOnLine(target, x), select, true);
-        area_.goalX_ = x;
+        const double x = editor_.goalColumn() >= 0 ? editor_.goalColumn() : lines.xOf(line, caret);
+        editor_.moveCaretInColumn(editor_.placeOnLine(target, x), select, x);
     };
     switch (command) {
     case KeyCommand::PreviousChar:
-        if (area_.hasSelection() && !select)
-            area_.moveCaret(area_.selectionStart(), false);
+        if (editor_.hasSelection() && !select)
+            editor_.moveCaret(editor_.selectionStart(), false);
         else
-            area_.moveCaret(document_.previousPosition(caret), select);
+            editor_.moveCaret(document_.previousPosition(caret), select);
         break;
     case KeyCommand::NextChar:
-        if (area_.hasSelection() && !select)
-            area_.moveCaret(area_.selectionEnd(), false);
+        if (editor_.hasSelection() && !select)
+            editor_.moveCaret(editor_.selectionEnd(), false);
         else
-            area_.moveCaret(document_.nextPosition(caret), select);
+            editor_.moveCaret(document_.nextPosition(caret), select);
         break;
     case KeyCommand::PreviousWord:
-        area_.moveCaret(charcount::memo::previousWord(document_, caret), select);
+        editor_.moveCaret(charcount::memo::previousWord(document_, caret), select);
         break;
     case KeyCommand::NextWord:
-        area_.moveCaret(charcount::memo::nextWord(document_, caret), select);
+        editor_.moveCaret(charcount::memo::nextWord(document_, caret), select);
         break;
     case KeyCommand::PreviousLine:
         if (line > 0)
@@ -131,27 +133,27 @@ void MemoAreaController::move(KeyCommand command, bool select)
             onLine(next);
         break;
     case KeyCommand::LineStart:
-        area_.moveCaret(line, select);
+        editor_.moveCaret(line, select);
         break;
     case KeyCommand::LineEnd: {
-        const Offset end = area_.lineEndForCaret(line);
-        area_.moveCaret({end, end == lines.next(line) ? MemoArea::Affinity::LineEnd : MemoArea::Affinity::NextLine},
-                        select);
+        const Offset end = editor_.lineEndForCaret(line);
+        editor_.moveCaret(
+            {end, end == lines.next(line) ? MemoEditor::Affinity::LineEnd : MemoEditor::Affinity::NextLine}, select);
         break;
     }
     case KeyCommand::Start:
-        area_.moveCaret(0, select);
+        editor_.moveCaret(0, select);
         break;
     case KeyCommand::End:
-        area_.moveCaret(size, select);
+        editor_.moveCaret(size, select);
         break;
     case KeyCommand::PreviousPage:
     case KeyCommand::NextPage: {
         // The view moves by a screen and the caret with it.
-        const int full = area_.screen_.fullLines();
+        const int full = lines.fullLines();
         const long count = command == KeyCommand::NextPage ? full : -full;
-        area_.screen_.scroll(count);
-        onLine(area_.screen_.lineAfter(line, count));
+        area_.scrollLines(count);
+        onLine(lines.lineAfter(line, count));
         break;
     }
     default: // not a move
@@ -163,26 +165,27 @@ void MemoAreaController::move(KeyCommand command, bool select)
 
 void MemoAreaController::edit(KeyCommand command, const QString& typed)
 {
-    const Offset caret = area_.caret_;
+    const Offset caret = editor_.caret();
     if (command == KeyCommand::Type) {
         // Typing joins the step before it; typing over a selection starts
         // one that the typing after it joins.
-        area_.edit(area_.selectionStart(), area_.selectionEnd(), codepage::toEnteredText(typed), EditKind::Typing);
+        editor_.edit(editor_.selectionStart(), editor_.selectionEnd(), codepage::toEnteredText(typed),
+                     EditKind::Typing);
         return;
     }
     // The deletes take the selection when there is one.
     const bool deletes = command == KeyCommand::DeleteWordBefore || command == KeyCommand::DeleteWordAfter
                          || command == KeyCommand::DeleteAfter || command == KeyCommand::DeleteBefore;
-    if (deletes && area_.hasSelection()) {
-        area_.deleteSelection();
+    if (deletes && editor_.hasSelection()) {
+        editor_.deleteSelection();
         return;
     }
     switch (command) {
     case KeyCommand::Undo:
-        area_.undo();
+        editor_.undo();
         break;
     case KeyCommand::Redo:
-        area_.redo();
+        editor_.redo();
         break;
     case KeyCommand::Copy:
         copy();
@@ -197,21 +200,21 @@ void MemoAreaController::edit(KeyCommand command, const QString& typed)
         area_.selectAll();
         break;
     case KeyCommand::DeleteWordBefore:
-        area_.edit(charcount::memo::previousWord(document_, caret), caret, {});
+        editor_.edit(charcount::memo::previousWord(document_, caret), caret, {});
         break;
     case KeyCommand::DeleteWordAfter:
-        area_.edit(caret, charcount::memo::nextWord(document_, caret), {});
+        editor_.edit(caret, charcount::memo::nextWord(document_, caret), {});
         break;
     case KeyCommand::DeleteAfter:
         if (caret < document_.size())
-            area_.edit(caret, document_.nextPosition(caret), {}, EditKind::ForwardDelete);
+            editor_.edit(caret, document_.nextPosition(caret), {}, EditKind::ForwardDelete);
         break;
     case KeyCommand::DeleteBefore:
         if (caret > 0)
-            area_.edit(document_.previousPosition(caret), caret, {});
+            editor_.edit(document_.previousPosition(caret), caret, {});
         break;
     case KeyCommand::LineBreak:
-        area_.edit(area_.selectionStart(), area_.selectionEnd(), "\r\n");
+        editor_.edit(editor_.selectionStart(), editor_.selectionEnd(), "\r\n");
         break;
     default: // not an edit
         break;
@@ -222,10 +225,10 @@ void MemoAreaController::edit(KeyCommand command, const QString& typed)
 
 void MemoAreaController::inputMethod(QInputMethodEvent* event)
 {
-    const Offset caret = area_.caret_;
+    const Offset caret = editor_.caret();
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        Offset from = area_.selectionStart();
-        Offset to = area_.selectionEnd();
+        Offset from = editor_.selectionStart();
+        Offset to = editor_.selectionEnd();
         if (event->replacementLength() > 0 || event->replacementStart() != 0) {
             // Relative to the caret, within its line.
             const std::size_t line = document_.lineOf(caret);
@@ -235,14 +238,15 @@ void MemoAreaController::inputMethod(QInputMethodEvent* event)
             from = std::max(lineStart, offsetFrom(start, lineEnd));
             to = from + offsetFrom(event->replacementLength(), lineEnd - from);
         }
-        area_.edit(from, to, codepage::toEnteredText(event->commitString()), EditKind::Typing);
+        editor_.edit(from, to, codepage::toEnteredText(event->commitString()), EditKind::Typing);
     }
-    preedit_ = event->preeditString();
-    preeditCursor_ = static_cast<int>(preedit_.size());
+    const QString preedit = event->preeditString();
+    int cursor = static_cast<int>(preedit.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
         if (attribute.type == QInputMethodEvent::Cursor)
-            preeditCursor_ = std::clamp(attribute.start, 0, static_cast<int>(preedit_.size()));
+            cursor = attribute.start;
     }
+    editor_.setPreedit(preedit, cursor);
     area_.viewport()->update();
     event->accept();
 }
@@ -251,7 +255,7 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
 {
     // The text around the caret: its line, but no more than a reach to each
     // side, so that a long line is not copied at each query.
-    const Offset caret = area_.caret_;
+    const Offset caret = editor_.caret();
     const std::size_t line = document_.lineOf(caret);
     const Offset lineEnd = document_.lineEnd(line);
     const Offset from = std::max(document_.lineStart(line), caret - std::min(caret, kSurroundingReach));
@@ -262,19 +266,19 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
     case Qt::ImHints:
         return static_cast<int>(area_.isOneLine() ? Qt::ImhNone : Qt::ImhMultiLine);
     case Qt::ImCursorRectangle:
-        return area_.caretRect().isNull() ? QRect(area_.viewport()->pos(), QSize(1, area_.screen_.lineHeight()))
+        return area_.caretRect().isNull() ? QRect(area_.viewport()->pos(), QSize(1, area_.screenLines().lineHeight()))
                                           : area_.caretRect();
     case Qt::ImFont:
-        return area_.glyphs_.drawing();
+        return area_.drawingFont();
     case Qt::ImSurroundingText:
         return area_.shownText(from, to);
     case Qt::ImCursorPosition:
         return narrowOffset<int>(caret - from);
     case Qt::ImAnchorPosition:
-        return narrowOffset<int>(std::clamp(area_.anchor_, from, to) - from);
+        return narrowOffset<int>(std::clamp(editor_.anchor(), from, to) - from);
     case Qt::ImCurrentSelection:
-        return area_.shownText(std::clamp(area_.selectionStart(), from, to),
-                               std::clamp(area_.selectionEnd(), from, to));
+        return area_.shownText(std::clamp(editor_.selectionStart(), from, to),
+                               std::clamp(editor_.selectionEnd(), from, to));
     case Qt::ImTextBeforeCursor:
         return area_.shownText(from, caret);
     case Qt::ImTextAfterCursor:
@@ -288,16 +292,16 @@ std::optional<QVariant> MemoAreaController::inputMethodQuery(Qt::InputMethodQuer
 
 void MemoAreaController::commitPreedit()
 {
-    if (preedit_.isEmpty())
+    if (editor_.preedit().isEmpty())
         return;
     // The input method commits what it was composing, as it does for Qt's
     // own text fields; what none committed (there may be no input method
     // behind the events) goes in here, and the input method forgets it.
     QGuiApplication::inputMethod()->commit();
-    if (preedit_.isEmpty())
+    if (editor_.preedit().isEmpty())
         return;
-    const QString composed = std::exchange(preedit_, QString());
-    area_.edit(area_.selectionStart(), area_.selectionEnd(), codepage::toEnteredText(composed), EditKind::Typing);
+    const QString composed = editor_.takePreedit();
+    editor_.edit(editor_.selectionStart(), editor_.selectionEnd(), codepage::toEnteredText(composed), EditKind::Typing);
     QGuiApplication::inputMethod()->reset();
 }
 

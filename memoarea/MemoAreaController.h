@@ -31,22 +31,28 @@ class QWheelEvent;
 namespace charcount::memoarea {
 
 class MemoArea;
+class MemoEditor;
 
 // What the user does to a MemoArea: keys (through the key map), the input
 // method, the mouse, drag and drop, the context
 // menu and the clipboard. The area forwards its events here and keeps the
-// text, the caret and the view; this changes them through the area, as
-// typing, a click or a paste does. Each handler returns whether it took the
-// event.
-class MemoAreaController : public QObject {
+// text, the view and the editing state (MemoEditor); this edits and moves
+// through the editing state, as typing, a click or a paste does, and finds
+// places and scrolls through the area. Each handler returns whether it took
+// the event.
+//
+// It watches the document (once the area adds it as a watcher): before a
+// change the primary selection it offered keeps its text, after it the
+// offsets kept here move with the text.
+class MemoAreaController final : public QObject, public charcount::memo::DocumentWatcher {
     Q_OBJECT
 public:
     using Offset = charcount::memo::Offset;
 
     explicit MemoAreaController(MemoArea& area);
 
-    // Moves the offsets kept here with a change of the text.
-    void changed(const charcount::memo::Change& change);
+    void aboutToChange(const charcount::memo::Change& change) override;
+    void changed(const charcount::memo::Change& change) override;
     // Every offset kept here lies in the text, never between CR and LF
     // (checked in debug builds).
     void checkKeptOffsets() const;
@@ -57,10 +63,6 @@ public:
     void inputMethod(QInputMethodEvent* event);
     // Nothing for a query the area's base class answers.
     std::optional<QVariant> inputMethodQuery(Qt::InputMethodQuery query) const;
-    // The text an input method is composing, shown at the caret; and the
-    // place of its own cursor in it.
-    const QString& preedit() const { return preedit_; }
-    int preeditCursor() const { return preeditCursor_; }
 
     void mousePress(QMouseEvent* event);
     void mouseMove(QMouseEvent* event);
@@ -72,9 +74,6 @@ public:
     void dragMove(QDragMoveEvent* event);
     void dragLeave();
     void drop(QDropEvent* event);
-    // Where dragged text would go in, shown as a caret; kNoOffset when
-    // nowhere.
-    Offset dropCaret() const { return dropCaret_; }
 
     void copy() const;
     void paste();
@@ -103,14 +102,12 @@ private:
     QMenu* createContextMenu();
 
     MemoArea& area_;
+    MemoEditor& editor_;
     const charcount::memo::Document& document_;
-
-    QString preedit_;
-    int preeditCursor_ = 0;
 
     // The mouse: what a press selects by, the unit a double or triple click
     // selected, and a press inside the selection that may start a drag.
-    // Every offset here, as the area's caret, anchor and top, moves with
+    // Every offset here, as the editor's and the area's top, moves with
     // each change of the text.
     Unit unit_ = Unit::Character;
     std::pair<Offset, Offset> unitAnchor_{0, 0};
@@ -124,7 +121,6 @@ private:
     QElapsedTimer sinceDoubleClick_;
     QPoint doubleClickPoint_;
     int wheelRemainder_ = 0;
-    Offset dropCaret_ = charcount::memo::kNoOffset;
     // The text being dragged out, while the drag goes on.
     std::pair<Offset, Offset> dragged_{0, 0};
     // The primary selection last offered, while the clipboard holds it.

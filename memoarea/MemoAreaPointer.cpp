@@ -45,15 +45,15 @@ QString menuText(const char* text, QKeySequence::StandardKey key)
 void MemoAreaController::selectByUnit(QPoint point)
 {
     if (unit_ == Unit::Character) {
-        area_.moveCaret(area_.pointPlace(point), true);
+        editor_.moveCaret(area_.pointPlace(point), true);
         return;
     }
     const auto [first, last] = unit_ == Unit::Word ? charcount::memo::wordAround(document_, area_.characterAt(point))
                                                    : charcount::memo::lineAround(document_, area_.pointOffset(point));
     if (first < unitAnchor_.first)
-        area_.setSelection(unitAnchor_.second, first);
+        editor_.setSelection(unitAnchor_.second, first);
     else
-        area_.setSelection(unitAnchor_.first, std::max(last, unitAnchor_.second));
+        editor_.setSelection(unitAnchor_.first, std::max(last, unitAnchor_.second));
 }
 
 void MemoAreaController::timerEvent(QTimerEvent* event)
@@ -73,7 +73,7 @@ void MemoAreaController::mousePress(QMouseEvent* event)
     // A click ends the composing where it was typed before it moves the caret.
     commitPreedit();
     const QPoint point = event->position().toPoint();
-    const MemoArea::Place place = area_.pointPlace(point);
+    const MemoEditor::Place place = area_.pointPlace(point);
     const Offset offset = place.offset;
     if (event->button() == Qt::MiddleButton) {
         // The primary selection is read before the caret moves, which may
@@ -84,15 +84,15 @@ void MemoAreaController::mousePress(QMouseEvent* event)
         const QMimeData* mime = clipboard->mimeData(QClipboard::Selection);
         if (const auto* offered = qobject_cast<const OfferedText*>(mime)) {
             const charcount::memo::TextSnapshot text = offered->snapshot();
-            area_.moveCaret(offset, false);
+            editor_.moveCaret(offset, false);
             if (!text.empty())
-                area_.editWith(area_.caret_, area_.caret_, text);
+                editor_.editWith(editor_.caret(), editor_.caret(), text);
             return;
         }
         const QString text = mime != nullptr && mime->hasText() ? mime->text() : QString();
-        area_.moveCaret(place, false);
+        editor_.moveCaret(place, false);
         if (!text.isEmpty())
-            area_.insert(text);
+            editor_.insert(text);
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -105,19 +105,19 @@ void MemoAreaController::mousePress(QMouseEvent* event)
     if (tripleClick) {
         unit_ = Unit::Line;
         unitAnchor_ = charcount::memo::lineAround(document_, offset);
-        area_.setSelection(unitAnchor_.first, unitAnchor_.second);
+        editor_.setSelection(unitAnchor_.first, unitAnchor_.second);
         return;
     }
     unit_ = Unit::Character;
     if (event->modifiers() & Qt::ShiftModifier) {
-        area_.moveCaret(place, true);
-    } else if (area_.hasSelection() && offset >= area_.selectionStart() && offset < area_.selectionEnd()) {
+        editor_.moveCaret(place, true);
+    } else if (editor_.hasSelection() && offset >= editor_.selectionStart() && offset < editor_.selectionEnd()) {
         // A press on the selection may start dragging it.
         dragPending_ = true;
         selecting_ = false;
         pressPoint_ = point;
     } else {
-        area_.moveCaret(place, false);
+        editor_.moveCaret(place, false);
     }
 }
 
@@ -151,7 +151,7 @@ void MemoAreaController::mouseRelease(QMouseEvent* event)
         return;
     if (dragPending_) {
         dragPending_ = false;
-        area_.moveCaret(area_.pointPlace(event->position().toPoint()), false);
+        editor_.moveCaret(area_.pointPlace(event->position().toPoint()), false);
     }
     autoScroll_.stop();
     if (selecting_) {
@@ -169,7 +169,7 @@ void MemoAreaController::mouseDoubleClick(QMouseEvent* event)
     selecting_ = true;
     unit_ = Unit::Word;
     unitAnchor_ = charcount::memo::wordAround(document_, area_.characterAt(point));
-    area_.setSelection(unitAnchor_.first, unitAnchor_.second);
+    editor_.setSelection(unitAnchor_.first, unitAnchor_.second);
     sinceDoubleClick_.start();
     doubleClickPoint_ = point;
 }
@@ -194,7 +194,7 @@ void MemoAreaController::wheel(QWheelEvent* event)
 
 void MemoAreaController::startDrag()
 {
-    dragged_ = {area_.selectionStart(), area_.selectionEnd()};
+    dragged_ = {editor_.selectionStart(), editor_.selectionEnd()};
     auto* drag = new QDrag(&area_);
     drag->setMimeData(new OfferedText(document_.snapshot(dragged_.first, dragged_.second - dragged_.first)));
     // A drop on this area moves the text itself and answers Copy; a move
@@ -203,7 +203,7 @@ void MemoAreaController::startDrag()
     const bool moved = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction;
     const auto [from, to] = std::exchange(dragged_, {0, 0});
     if (moved)
-        area_.edit(from, to, {});
+        editor_.edit(from, to, {});
 }
 
 void MemoAreaController::dragEnter(QDragEnterEvent* event)
@@ -222,25 +222,25 @@ void MemoAreaController::dragMove(QDragMoveEvent* event)
     }
     const Offset offset = area_.pointOffset(event->position().toPoint());
     // Moving the selection into itself changes nothing.
-    if (event->source() == &area_ && offset > area_.selectionStart() && offset < area_.selectionEnd()) {
+    if (event->source() == &area_ && offset > editor_.selectionStart() && offset < editor_.selectionEnd()) {
         event->ignore();
-        dropCaret_ = kNoOffset;
+        editor_.setDropCaret(kNoOffset);
     } else {
         event->acceptProposedAction();
-        dropCaret_ = offset;
+        editor_.setDropCaret(offset);
     }
     area_.viewport()->update();
 }
 
 void MemoAreaController::dragLeave()
 {
-    dropCaret_ = kNoOffset;
+    editor_.setDropCaret(kNoOffset);
     area_.viewport()->update();
 }
 
 void MemoAreaController::drop(QDropEvent* event)
 {
-    dropCaret_ = kNoOffset;
+    editor_.setDropCaret(kNoOffset);
     const QMimeData* mime = event->mimeData();
     // Text dragged from a text area of this program comes as its bytes, a
     // snapshot, and is never decoded here.
@@ -252,24 +252,16 @@ void MemoAreaController::drop(QDropEvent* event)
         area_.viewport()->update();
         return;
     }
-    Offset offset = area_.pointOffset(event->position().toPoint());
+    const Offset offset = area_.pointOffset(event->position().toPoint());
     if (event->source() == &area_ && event->dropAction() == Qt::MoveAction) {
-        const Offset from = area_.selectionStart();
-        const Offset to = area_.selectionEnd();
+        const Offset from = editor_.selectionStart();
+        const Offset to = editor_.selectionEnd();
         if (offset >= from && offset <= to) {
             event->setDropAction(Qt::CopyAction);
             event->accept();
             return;
         }
-        // The same bytes, removed and put back in one step.
-        const charcount::memo::TextSnapshot moved = document_.snapshot(from, to - from);
-        area_.document_.beginStep();
-        area_.edit(from, to, {});
-        if (offset > to)
-            offset -= to - from;
-        area_.editWith(offset, offset, moved);
-        area_.document_.endStep();
-        area_.setSelection(offset, offset + moved.size());
+        editor_.moveText(from, to, offset);
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
@@ -277,8 +269,8 @@ void MemoAreaController::drop(QDropEvent* event)
     charcount::Text entered;
     if (offered == nullptr)
         entered = codepage::toEnteredText(mime->text());
-    const bool taken = offered != nullptr ? area_.editWith(offset, offset, bytes)
-                                          : !entered.empty() && area_.edit(offset, offset, entered);
+    const bool taken = offered != nullptr ? editor_.editWith(offset, offset, bytes)
+                                          : !entered.empty() && editor_.edit(offset, offset, entered);
     if (!taken) {
         // Nothing was taken: a move leaves the text where it came from.
         event->setDropAction(Qt::IgnoreAction);
@@ -287,8 +279,8 @@ void MemoAreaController::drop(QDropEvent* event)
         return;
     }
     // A one-line area keeps what came before the first line break.
-    const Offset inserted = area_.caret_ - offset;
-    area_.setSelection(offset, area_.caret_);
+    const Offset inserted = editor_.caret() - offset;
+    editor_.setSelection(offset, editor_.caret());
     event->acceptProposedAction();
     // Text that did not enter whole stays where it came from too.
     const bool whole = offered != nullptr ? inserted == bytes.size()
@@ -308,7 +300,7 @@ QMenu* MemoAreaController::createContextMenu()
         connect(action, &QAction::triggered, &area_, command);
     };
     const QMimeData* clipboard = QApplication::clipboard()->mimeData();
-    const bool selected = area_.hasSelection();
+    const bool selected = editor_.hasSelection();
     add(QT_TRANSLATE_NOOP("QWidgetTextControl", "&Undo"), QKeySequence::Undo, document_.canUndo(), &MemoArea::undo);
     add(QT_TRANSLATE_NOOP("QWidgetTextControl", "&Redo"), QKeySequence::Redo, document_.canRedo(), &MemoArea::redo);
     menu->addSeparator();
@@ -320,7 +312,7 @@ QMenu* MemoAreaController::createContextMenu()
         &MemoArea::deleteSelection);
     menu->addSeparator();
     add(QT_TRANSLATE_NOOP("QWidgetTextControl", "Select All"), QKeySequence::SelectAll,
-        !document_.empty() && !(area_.selectionStart() == 0 && area_.selectionEnd() == document_.size()),
+        !document_.empty() && !(editor_.selectionStart() == 0 && editor_.selectionEnd() == document_.size()),
         &MemoArea::selectAll);
     return menu;
 }

@@ -4,8 +4,6 @@
 
 #include "memo_glyphs.h"
 
-#include "memo/char_classes.h"
-
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -45,7 +43,7 @@ void MemoArea::timerEvent(QTimerEvent* event)
     // Only the caret's rectangle is painted again (its line while text is
     // being composed there): nothing is laid out.
     caretOn_ = !caretOn_;
-    viewport()->update(controller_.preedit().isEmpty()
+    viewport()->update(editor_.preedit().isEmpty()
                            ? caretRect_
                            : QRect(0, caretRect_.top(), viewport()->width(), screen_.lineHeight()));
 }
@@ -92,7 +90,7 @@ void MemoArea::changeEvent(QEvent* event)
 
 void MemoArea::updateCaretRect()
 {
-    caretRect_ = screen_.caretRect(caretLine(), caret_);
+    caretRect_ = screen_.caretRect(editor_.caretLine(), editor_.caret());
 }
 
 QRect MemoArea::caretRect() const
@@ -106,25 +104,9 @@ QRect MemoArea::characterRect(Offset offset) const
     return rect.isNull() ? QRect() : rect.translated(viewport()->pos());
 }
 
-MemoArea::Place MemoArea::placeOnLine(Offset start, double x) const
+MemoEditor::Place MemoArea::pointPlace(QPoint point) const
 {
-    const ScreenLines& lines = screen_;
-    const Offset offset = lines.offsetAt(start, x);
-    // offsetAt() stops before the last character of a line that ends at a
-    // soft break; past that character's middle the caret goes after it, at
-    // the line's end. Spaces and Tabs at a break stay after the caret, as
-    // End leaves them.
-    const Offset next = lines.next(start);
-    if (next == kNoOffset || offset + 1 != next || lines.contentEnd(start) != next
-        || charcount::memo::classOf(document_.at(offset)) == charcount::memo::CharClass::Space)
-        return {document_.positionAtOrBefore(offset)};
-    const double middle = (lines.xOf(start, offset) + lines.xOf(start, next)) / 2;
-    return x < middle ? Place{offset} : Place{next, Affinity::LineEnd};
-}
-
-MemoArea::Place MemoArea::pointPlace(QPoint point) const
-{
-    return placeOnLine(screen_.lineAt(point.y()), ScreenLines::textX(point.x()));
+    return editor_.placeOnLine(screen_.lineAt(point.y()), ScreenLines::textX(point.x()));
 }
 
 Offset MemoArea::pointOffset(QPoint point) const
@@ -141,19 +123,6 @@ Offset MemoArea::characterAt(QPoint point) const
     const double x = ScreenLines::textX(point.x()) + 1;
     const Offset offset = screen_.offsetAt(line, x);
     return offset > line && x <= screen_.xOf(line, offset) ? offset - 1 : document_.positionAtOrBefore(offset);
-}
-
-Offset MemoArea::lineEndForCaret(Offset start) const
-{
-    const Offset end = screen_.contentEnd(start);
-    // At a soft break after a space the caret stays before that space; at
-    // one inside a word it takes the break's own offset, the next line's
-    // start, shown at the end of this line.
-    const Offset next = screen_.next(start);
-    if (next != kNoOffset && end == next && next > start
-        && charcount::memo::classOf(document_.at(next - 1)) == charcount::memo::CharClass::Space)
-        return next - 1;
-    return end;
 }
 
 Offset MemoArea::offsetAt(QPoint point) const
@@ -182,11 +151,11 @@ void MemoArea::paintEvent(QPaintEvent* event)
     const QRect area = event->rect();
     screen_.forEachLineIn(area.top(), area.bottom() + 1, [&](Offset start, int y) { drawLine(painter, start, y); });
     const int lineHeight = screen_.lineHeight();
-    const QString& preedit = controller_.preedit();
+    const QString& preedit = editor_.preedit();
     if (!preedit.isEmpty() && !caretRect_.isNull()) {
         // The text being composed, underlined, at the caret.
         const QFontMetricsF metrics(font);
-        const double x = screen_.caretX(caretLine(), caret_);
+        const double x = screen_.caretX(editor_.caretLine(), editor_.caret());
         QFont underlined = font;
         underlined.setUnderline(true);
         painter.setFont(underlined);
@@ -194,13 +163,13 @@ void MemoArea::paintEvent(QPaintEvent* event)
         painter.drawText(QPointF(x, caretRect_.top() + glyphs_.ascent()), preedit);
         painter.setFont(font);
         if (caretOn_) {
-            const int at = static_cast<int>(x + metrics.horizontalAdvance(preedit.left(controller_.preeditCursor())));
+            const int at = static_cast<int>(x + metrics.horizontalAdvance(preedit.left(editor_.preeditCursor())));
             painter.fillRect(QRect(at, caretRect_.top(), 1, lineHeight), palette().text());
         }
     } else if (caretOn_ && !caretRect_.isNull()) {
         painter.fillRect(caretRect_, palette().text());
     }
-    if (const Offset dropCaret = controller_.dropCaret(); dropCaret != kNoOffset) {
+    if (const Offset dropCaret = editor_.dropCaret(); dropCaret != kNoOffset) {
         const QRect drop = screen_.characterRect(dropCaret, PlacedScreens);
         if (!drop.isNull())
             painter.fillRect(QRect(drop.topLeft(), QSize(1, lineHeight)), palette().text());
@@ -220,7 +189,7 @@ void MemoArea::drawLine(QPainter& painter, Offset start, int y)
         const int left = static_cast<int>(ScreenLines::viewX(lines.xOf(start, from)));
         int right = static_cast<int>(ScreenLines::viewX(lines.xOf(start, to)));
         // A selected line break shows as a space's width of selection.
-        if (selectionEnd() > end && end < document_.size() && document_.at(end) == '\r')
+        if (selectionEnd() > end && document_.lineBreakAt(end))
             right += static_cast<int>(glyphs_.widths().advance[' ']);
         painter.fillRect(QRect(left, y, right - left, screen_.lineHeight()), colours.highlight());
     }
@@ -237,15 +206,17 @@ void MemoArea::drawRun(QPainter& painter, Offset start, Offset from, Offset to, 
         return;
     // Text being composed stands at the caret and moves what follows it on
     // its line to the right.
-    const QString& preedit = controller_.preedit();
-    const double shift =
-        preedit.isEmpty() || caretLine() != start ? 0 : QFontMetricsF(glyphs_.drawing()).horizontalAdvance(preedit);
-    if (shift > 0 && from < caret_ && caret_ < to) {
-        drawRun(painter, start, from, caret_, y);
-        drawRun(painter, start, caret_, to, y);
+    const QString& preedit = editor_.preedit();
+    const Offset caret = editor_.caret();
+    const double shift = preedit.isEmpty() || editor_.caretLine() != start
+                             ? 0
+                             : QFontMetricsF(glyphs_.drawing()).horizontalAdvance(preedit);
+    if (shift > 0 && from < caret && caret < to) {
+        drawRun(painter, start, from, caret, y);
+        drawRun(painter, start, caret, to, y);
         return;
     }
-    const double dx = shift > 0 && from >= caret_ ? shift : 0;
+    const double dx = shift > 0 && from >= caret ? shift : 0;
     const charcount::Text text = document_.slice(from, to - from);
     // Tabs draw nothing, and the characters drawn as marks of our own are
     // drawn one by one: each piece between them starts where the line's

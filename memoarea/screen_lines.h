@@ -43,7 +43,9 @@ protected:
 // (SideScrolledLine) for a one-line area, whose line stands in the middle of
 // the viewport's height. The queries of the lines (next() to endBefore())
 // are those of memo::VisualLines, answered by the one or the other.
-class ScreenLines {
+//
+// It watches the document's changes once its owner adds it as a watcher.
+class ScreenLines final : public memo::DocumentWatcher {
 public:
     // The room between the frame and the text, as Qt's text areas leave it.
     static constexpr int kMargin = 4;
@@ -70,8 +72,8 @@ public:
     void resized();
     // A new text: wrapped anew, with the view at its start.
     void restart();
-    // Call after every change of the document.
-    void changed(const memo::Change& change);
+    // Follows each change of the document.
+    void changed(const memo::Change& change) override;
 
     int lineHeight() const { return std::max(1, font_->lineHeight()); }
     // The width lines wrap at: at least one character fits, so that every

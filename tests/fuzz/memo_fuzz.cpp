@@ -4,7 +4,7 @@
 // budget, and the caret each undo and redo gives), and its word wrap,
 // repaired after every change, against a plain wrap of the model text from a
 // hard line's start. Snapshots go between it and a second document, and are
-// held while both change; the listeners try to change the document, which
+// held while both change; the watchers try to change the document, which
 // must ignore them; small capacities refuse edits, pastes and loads.
 //
 // Once per input a paste or a load is grown by repetition to up to six of
@@ -19,6 +19,8 @@
 #include "memo_model.h"
 #include "model_edits.h"
 #include "plain_rules.h"
+
+#include "document_watching.h"
 
 #include "memo/document.h"
 #include "memo/stored_buffer.h"
@@ -40,6 +42,7 @@ using charcount::memo::CharWidths;
 using charcount::memo::kNoOffset;
 using charcount::memo::StoredBuffer;
 using charcount::memo::VisualLines;
+using charcount::test_support::DocumentWatching;
 
 // Character widths and a line width chosen by one byte; some characters have
 // no width.
@@ -181,33 +184,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HeldSnapshots held;
     VisualLines lines(document, widths, width);
     // Each change is told before and after with the same Change, which
-    // moves the text's end as it says; the listeners may try to change the
+    // moves the text's end as it says; the watchers may try to change the
     // document, which must be ignored.
     std::optional<Change> coming;
     std::size_t sizeBefore = 0;
-    std::uint8_t fromListener = 0;
-    document.setAboutToChangeListener([&](const Change& change) {
+    std::uint8_t fromWatcher = 0;
+    const auto toldBefore = [&](const Change& change) {
         check(!coming && change.position + change.removed <= document.size(), "a change is told wrong before");
         coming = change;
         sizeBefore = document.size();
-        if (fromListener)
-            tryChangeFromListener(document, fromListener, held.pick(fromListener).first);
-    });
-    document.setChangeListener([&](const Change& change) {
+        if (fromWatcher)
+            tryChangeFromWatcher(document, fromWatcher, held.pick(fromWatcher).first);
+    };
+    const auto toldAfter = [&](const Change& change) {
         const auto toldRight = [&] {
             return coming && coming->position == change.position && coming->removed == change.removed
                    && coming->inserted == change.inserted
                    && document.size() == sizeBefore - change.removed + change.inserted;
         };
         check(toldRight(), "a change is told wrong after");
-        if (fromListener) {
-            tryChangeFromListener(document, fromListener / 9, held.pick(fromListener / 3).first);
-            check(toldRight(), "a change from inside a listener was made");
-            fromListener = 0;
+        if (fromWatcher) {
+            tryChangeFromWatcher(document, fromWatcher / 9, held.pick(fromWatcher / 3).first);
+            check(toldRight(), "a change from inside a watcher was made");
+            fromWatcher = 0;
         }
         coming.reset();
         lines.changed(change);
-    });
+    };
+    const DocumentWatching watching(document, toldAfter, toldBefore);
     // Whether a text was grown yet: once per input keeps the runs fast.
     bool grown = false;
 
@@ -341,8 +345,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        case 14: // the next change tried from inside the listeners
-            fromListener = 1 + input.byte() % 255;
+        case 14: // the next change tried from inside the watchers
+            fromWatcher = 1 + input.byte() % 255;
             break;
         default: { // a paste, grown now and then: over 64 KiB, a buffer of its own
             const std::size_t position = input.below(text.size() + 1);

@@ -20,7 +20,7 @@
 // snapshots held while the document goes on changing.
 
 #ifndef NDEBUG
-#error "memo_fuzz tries changes from inside listeners, which debug builds stop at an assertion: build it with NDEBUG"
+#error "memo_fuzz tries changes from inside watchers, which debug builds stop at an assertion: build it with NDEBUG"
 #endif
 
 using charcount::memo::CapacityExceeded;
@@ -126,7 +126,7 @@ private:
     std::size_t next_ = 0;
 };
 
-// One of the changes a listener must not make.
+// One of the changes a watcher must not make.
 inline void tryChange(Document& document, std::uint8_t which, const TextSnapshot& snapshot)
 {
     const std::size_t size = document.size();
@@ -161,10 +161,10 @@ inline void tryChange(Document& document, std::uint8_t which, const TextSnapshot
     }
 }
 
-// One of the changes a listener must not make, tried on `document` while it
+// One of the changes a watcher must not make, tried on `document` while it
 // tells of a change: each is ignored, the history included, before anything
 // is looked at.
-inline void tryChangeFromListener(Document& document, std::uint8_t which, const TextSnapshot& snapshot)
+inline void tryChangeFromWatcher(Document& document, std::uint8_t which, const TextSnapshot& snapshot)
 {
     const std::size_t size = document.size();
     const bool canUndo = document.canUndo();
@@ -172,8 +172,8 @@ inline void tryChangeFromListener(Document& document, std::uint8_t which, const 
     try {
         tryChange(document, which, snapshot);
     } catch (const std::exception&) {
-        check(false, "a change from inside a listener was looked at");
+        check(false, "a change from inside a watcher was looked at");
     }
     check(document.size() == size && document.canUndo() == canUndo && document.canRedo() == canRedo,
-          "a change from inside a listener was made");
+          "a change from inside a watcher was made");
 }

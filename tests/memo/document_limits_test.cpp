@@ -1,5 +1,5 @@
 // What a Document refuses: an edit or a load past its capacity, an edit
-// outside the text, a change from inside its own listeners, a line break
+// outside the text, a change from inside its own watchers, a line break
 // asked for past the last.
 #include "document_text.h"
 
@@ -8,11 +8,13 @@
 
 #include "core/text.h"
 
+#include "document_watching.h"
 #include "row_name.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,7 @@ namespace {
 using charcount::Text;
 using charcount::memo::Change;
 using charcount::memo::Document;
+using charcount::test_support::DocumentWatching;
 
 struct CapacityCase {
     const char* name;
@@ -90,24 +93,24 @@ TEST(Document, AnEditOutsideTheTextIsRefused)
     EXPECT_EQ(textOf(document), "abc");
 }
 
-// A listener that edited while undo walked its step left the walk on a step
-// that had moved; a change from inside a listener is refused.
-TEST(DocumentDeathTest, AChangeFromInsideAListenerIsRefused)
+// A watcher that edited while undo walked its step left the walk on a step
+// that had moved; a change from inside a watcher is refused.
+TEST(DocumentDeathTest, AChangeFromInsideAWatcherIsRefused)
 {
     Document document;
     document.load(Text("abc"));
     document.replace(3, 0, "d");
     bool reentered = false;
-    document.setChangeListener([&](const Change&) {
+    std::optional<DocumentWatching> watching(std::in_place, document, [&](const Change&) {
         if (!reentered) {
             reentered = true;
             document.replace(0, 0, "x");
         }
     });
-    EXPECT_DEBUG_DEATH(document.undo(), "inside one of its listeners");
+    EXPECT_DEBUG_DEATH(document.undo(), "inside one of its watchers");
 #ifdef NDEBUG
     EXPECT_EQ(textOf(document), "abc");
-    document.setChangeListener({});
+    watching.reset();
     document.redo();
     EXPECT_EQ(textOf(document), "abcd");
 #endif

@@ -1,5 +1,6 @@
 // The positions the caret steps through: a line break (CR LF) is one step of
-// two characters, and no position stands between its CR and its LF.
+// two characters, and no position stands between its CR and its LF; and
+// where line breaks start and end.
 #include "memo/document.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ struct PositionCase {
     std::size_t next;
     std::size_t previous;
     std::size_t atOrBefore;
+    bool breakAt;
+    bool breakBefore;
 };
 
 TEST(DocumentPositions, EachLineBreakIsOneStepAndNoPositionStandsInsideIt)
@@ -25,25 +28,25 @@ TEST(DocumentPositions, EachLineBreakIsOneStepAndNoPositionStandsInsideIt)
     // One row a case, as tables are laid out here.
     // clang-format off
     const PositionCase cases[] = {
-        {"ab\r\ncd", 0, 1, 0, 0},       // the text's start
-        {"ab\r\ncd", 1, 2, 0, 1},       // between two letters
-        {"ab\r\ncd", 2, 4, 1, 2},       // before a line break: over it whole
-        {"ab\r\ncd", 3, 4, 2, 2},       // between CR and LF: the break's start
-        {"ab\r\ncd", 4, 5, 2, 4},       // after a line break: back over it whole
-        {"ab\r\ncd", 6, 6, 5, 6},       // the text's end
-        {"ab\r\ncd", 7, 6, 6, 6},       // past the end: the end
-        {"ab\r\ncd", 1000, 6, 6, 6},
-        {"", 0, 0, 0, 0},               // an empty text
-        {"\r\n", 0, 2, 0, 0},           // a line break alone
-        {"\r\n", 1, 2, 0, 0},
-        {"\r\n", 2, 2, 0, 2},
-        {"a\r\n\r\nb", 3, 5, 1, 3},     // between two line breaks
-        {"a\r\n\r\nb", 4, 5, 3, 3},
-        {"a\r\n\r\nb", 5, 6, 3, 5},
+        {"ab\r\ncd", 0, 1, 0, 0, false, false},         // the text's start
+        {"ab\r\ncd", 1, 2, 0, 1, false, false},         // between two letters
+        {"ab\r\ncd", 2, 4, 1, 2, true, false},          // before a line break: over it whole
+        {"ab\r\ncd", 3, 4, 2, 2, false, false},         // between CR and LF: the break's start
+        {"ab\r\ncd", 4, 5, 2, 4, false, true},          // after a line break: back over it whole
+        {"ab\r\ncd", 6, 6, 5, 6, false, false},         // the text's end
+        {"ab\r\ncd", 7, 6, 6, 6, false, false},         // past the end: the end
+        {"ab\r\ncd", 1000, 6, 6, 6, false, false},
+        {"", 0, 0, 0, 0, false, false},                 // an empty text
+        {"\r\n", 0, 2, 0, 0, true, false},              // a line break alone
+        {"\r\n", 1, 2, 0, 0, false, false},
+        {"\r\n", 2, 2, 0, 2, false, true},
+        {"a\r\n\r\nb", 3, 5, 1, 3, true, true},         // between two line breaks
+        {"a\r\n\r\nb", 4, 5, 3, 3, false, false},
+        {"a\r\n\r\nb", 5, 6, 3, 5, false, true},
         // Bytes the text area never holds: a CR or an LF alone is a step
         // of its own.
-        {"\r\r\n", 1, 3, 0, 1},
-        {"\n\r", 1, 2, 0, 1},
+        {"\r\r\n", 1, 3, 0, 1, true, false},
+        {"\n\r", 1, 2, 0, 1, false, false},
     };
     // clang-format on
     for (const PositionCase& c : cases) {
@@ -52,6 +55,8 @@ TEST(DocumentPositions, EachLineBreakIsOneStepAndNoPositionStandsInsideIt)
         EXPECT_EQ(document.nextPosition(c.offset), c.next) << c.text << " at " << c.offset;
         EXPECT_EQ(document.previousPosition(c.offset), c.previous) << c.text << " at " << c.offset;
         EXPECT_EQ(document.positionAtOrBefore(c.offset), c.atOrBefore) << c.text << " at " << c.offset;
+        EXPECT_EQ(document.lineBreakAt(c.offset), c.breakAt) << c.text << " at " << c.offset;
+        EXPECT_EQ(document.lineBreakBefore(c.offset), c.breakBefore) << c.text << " at " << c.offset;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/count.h"
 #include "core/text.h"
 
+#include "document_watching.h"
 #include "row_name.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace {
 using charcount::Text;
 using charcount::memo::Change;
 using charcount::memo::Document;
+using charcount::test_support::DocumentWatching;
 
 std::vector<std::string> spansOf(const Document& document)
 {
@@ -232,41 +234,11 @@ TEST(Document, LineIndexAgreesWithCountingOverManyBlocks)
     }
 }
 
-TEST(Document, ListenerHearsEveryChangeInOrder)
-{
-    Document document;
-    std::vector<std::vector<std::size_t>> heard;
-    document.setChangeListener([&](const Change& c) { heard.push_back({c.position, c.removed, c.inserted}); });
-    document.load(Text("abc"));
-    document.replace(1, 1, "XY");
-    document.undo();
-    document.redo();
-    document.load(Text("z"));
-    EXPECT_EQ(heard, (std::vector<std::vector<std::size_t>>{{0, 0, 3}, {1, 1, 2}, {1, 2, 1}, {1, 1, 2}, {0, 4, 1}}));
-}
-
-TEST(Document, AboutToChangeListenerHearsEachChangeWhileItsTextIsThere)
-{
-    Document document;
-    std::vector<std::string> heard;
-    document.setAboutToChangeListener([&](const Change& c) {
-        const Text going = document.slice(c.position, c.removed);
-        heard.push_back(std::to_string(c.position) + ":" + std::string(going.begin(), going.end()) + ":"
-                        + std::to_string(c.inserted) + ":" + std::to_string(document.size()));
-    });
-    document.load(Text("abcdef"));
-    document.replace(1, 2, "X");
-    document.undo();
-    document.redo();
-    document.load(Text("z"));
-    EXPECT_EQ(heard, (std::vector<std::string>{"0::6:0", "1:bc:1:6", "1:X:2:5", "1:bc:1:6", "0:aXdef:1:5"}));
-}
-
 TEST(Document, EditThatChangesNothingIsNoChange)
 {
     Document document;
     int heard = 0;
-    document.setChangeListener([&](const Change&) { ++heard; });
+    const DocumentWatching watching(document, [&](const Change&) { ++heard; });
     document.replace(0, 0, "");
     EXPECT_EQ(heard, 0);
     EXPECT_FALSE(document.canUndo());

@@ -2,6 +2,7 @@
 // edit, it matches a fresh wrap of the text after it.
 #include "memo/visual_lines.h"
 
+#include "document_watching.h"
 #include "row_name.h"
 #include "wrap_texts.h"
 
@@ -18,6 +19,7 @@ using charcount::Text;
 using charcount::memo::CharWidths;
 using charcount::memo::Document;
 using charcount::memo::VisualLines;
+using charcount::test_support::DocumentWatching;
 using charcount::test_support::mixedText;
 using charcount::test_support::testWidths;
 using charcount::test_support::walk;
@@ -45,7 +47,7 @@ TEST_P(Repair, GivesTheSameAsAFreshWrap)
         Document document;
         document.load(Text(text));
         VisualLines lines(document, testWidths(), 13);
-        document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+        const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
         walk(lines);
         const std::size_t position = text.size() * c.position / 1000;
         document.replace(position, std::min(c.removed, text.size() - position), c.inserted);
@@ -80,7 +82,7 @@ TEST(VisualLinesRepair, OfAnEmptiedTextMatchesAFreshWrap)
         Document document;
         document.load(Text(text));
         VisualLines lines(document, testWidths(), 13);
-        document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+        const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
         walk(lines);
         document.replace(0, document.size(), {});
         EXPECT_EQ(walk(lines), std::vector<std::size_t>{0});
@@ -116,7 +118,7 @@ TEST(VisualLinesRepair, WithSeveralPartsKnownMatchesAFreshWrap)
         Document document;
         document.load(Text(text));
         VisualLines lines(document, testWidths(), 13);
-        document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+        const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
         const std::size_t lastOfFirst = lines.startOf(1000);
         lines.startOf(2500);
         lines.startOf(text.size());
@@ -138,7 +140,7 @@ TEST(VisualLinesRepair, AfterRemovingFirstLinesMatchesAFreshWrap)
     Document document;
     document.load(Text("aaaa bbbb cccc dddd eeee ffff"));
     VisualLines lines(document, testWidths(), 5);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     walk(lines);
     while (document.size() > 5) {
         document.replace(0, 5, "");
@@ -158,7 +160,7 @@ TEST(VisualLinesRepair, AfterALineBreakInsideALineMatchesAFreshWrap)
     Document document;
     document.load(Text("aaaa bbbb cccc dddd eeee ffff gggg"));
     VisualLines lines(document, testWidths(), 10);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     ASSERT_EQ(walk(lines), (std::vector<std::size_t>{0, 10, 20, 30}));
     document.replace(7, 0, "\r\n");
     VisualLines fresh(document, testWidths(), 10);
@@ -177,7 +179,7 @@ TEST(VisualLinesRepair, FarPastWhatIsKnownMatchesAFreshWrap)
     Document document;
     document.load(Text(text));
     VisualLines lines(document, testWidths(), 40);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     std::size_t start = 0;
     for (int n = 0; n < 10; ++n)
         start = lines.next(start); // the first screen
@@ -199,7 +201,7 @@ TEST(VisualLinesRepair, AfterALineFeedFollowsALoneCrMatchesAFreshWrap)
     Document document;
     document.load(Text("x x\r"));
     VisualLines lines(document, widths, 1);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     ASSERT_EQ(walk(lines), (std::vector<std::size_t>{0, 2, 3}));
     document.replace(4, 0, "\n");
     EXPECT_EQ(walk(lines), (std::vector<std::size_t>{0, 5}));
@@ -213,7 +215,7 @@ TEST(VisualLinesRepair, AfterEveryKeystrokeMatchesAFreshWrap)
     Document document;
     document.load(Text(text));
     VisualLines lines(document, testWidths(), 11);
-    document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+    const DocumentWatching repair(document, [&](const charcount::memo::Change& change) { lines.changed(change); });
     walk(lines);
     std::size_t at = 777;
     for (const char key : std::string("typing in the middle-of words\n\tand back")) {

@@ -2,6 +2,7 @@
 // line starts, and where characters are placed and hit.
 #include "memo/visual_lines.h"
 
+#include "document_watching.h"
 #include "row_name.h"
 #include "wrap_texts.h"
 
@@ -19,6 +20,7 @@ using charcount::memo::CharWidths;
 using charcount::memo::Document;
 using charcount::memo::kNoOffset;
 using charcount::memo::VisualLines;
+using charcount::test_support::DocumentWatching;
 using charcount::test_support::mixedText;
 using charcount::test_support::testWidths;
 using charcount::test_support::walk;
@@ -202,7 +204,8 @@ TEST(VisualLines, LongRunsOfSpacesPastTheEdgeHangWhole)
             Document document;
             document.load(Text("aa" + after.text));
             VisualLines lines(document, testWidths(), 5);
-            document.setChangeListener([&](const charcount::memo::Change& change) { lines.changed(change); });
+            const DocumentWatching repair(document,
+                                          [&](const charcount::memo::Change& change) { lines.changed(change); });
             for (std::size_t at = 2; at < 2 + spaces; at += 7)
                 document.replace(at, 0, run.substr(0, std::min<std::size_t>(7, 2 + spaces - at)));
             ASSERT_TRUE(document.equals(text));

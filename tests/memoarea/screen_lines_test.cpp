@@ -57,7 +57,7 @@ private slots:
         Document document;
         TenEach font;
         ScreenLines screen(document, viewport_, font);
-        document.setChangeListener([&](const charcount::memo::Change& change) { screen.changed(change); });
+        document.addWatcher(screen);
         screen.setFont(font);
         screen.resized();
         screen.restart();
@@ -72,6 +72,7 @@ private slots:
         QCOMPARE(screen.caretRect(10, 12), QRect(ScreenLines::kMargin + 20, ScreenLines::kMargin + 20, 1, kLineHeight));
         document.replace(12, 0, "c");
         QCOMPARE(font.widthsAsked, 1);
+        document.removeWatcher(screen);
     }
 
     void theWalkFromTheTopGivesEachLinesRowAndEachRowsLine()
@@ -141,12 +142,12 @@ private slots:
     // text.
     void theTopMovesWithTheTextAboveIt()
     {
-        document_.setChangeListener([this](const charcount::memo::Change& change) { screen_.changed(change); });
+        document_.addWatcher(screen_);
         screen_.scroll(2);
         QCOMPARE(screen_.top(), std::size_t{10});
         document_.replace(0, 5, "");
         QCOMPARE(screen_.top(), std::size_t{5});
-        document_.setChangeListener({});
+        document_.removeWatcher(screen_);
     }
 
 private:
