@@ -152,7 +152,7 @@ std::vector<Piece> Document::store(std::string_view text)
     if (text.empty())
         return {};
     if (text.size() > kAppendBuffer) {
-        const StoredBuffer& stored = keep(std::make_shared<StoredBuffer>(Text(text)));
+        const StoredBuffer& stored = keep(spare_.store(text));
         return {Piece{&stored, 0, text.size()}};
     }
     if (appending_ == nullptr || appending_->room() < text.size())
@@ -328,7 +328,14 @@ void Document::dropUnusedBuffers()
         if (const std::shared_ptr<TextSnapshot::Held> held = snapshot.lock())
             release(*held, used);
     std::erase_if(snapshots_, [](const auto& snapshot) { return snapshot.expired(); });
-    std::erase_if(buffers_, [&](const auto& buffer) { return !used.contains(buffer.first); });
+    for (auto buffer = buffers_.begin(); buffer != buffers_.end();) {
+        if (used.contains(buffer->first)) {
+            ++buffer;
+            continue;
+        }
+        spare_.keep(std::move(buffer->second));
+        buffer = buffers_.erase(buffer);
+    }
     if (!used.contains(appending_))
         appending_ = nullptr;
 }

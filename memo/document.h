@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "offset.h"
 #include "piece_table.h"
+#include "spare_storage.h"
 #include "text_snapshot.h"
 #include "undo_history.h"
 
@@ -238,8 +239,9 @@ private:
     // Adds a step just made, then drops the oldest steps past the undo
     // budget and the buffers no step needs any longer.
     void addToHistory(Splice splice, bool typed, bool startsWord);
-    // Frees the buffers that neither the text nor the history points into;
-    // the snapshots taken copy out what they use of those first (release()).
+    // Frees the buffers that neither the text nor the history points into,
+    // but for the storage of a large one, kept as the spare; the snapshots
+    // taken copy out what they use of those first (release()).
     void dropUnusedBuffers();
     // Makes `held` let go of each buffer outside `used` of which it leaves
     // more than kSnapshotSlack bytes unused, its bytes there copied out.
@@ -253,6 +255,8 @@ private:
     // them.
     std::unordered_map<const StoredBuffer*, std::shared_ptr<StoredBuffer>> buffers_;
     StoredBuffer* appending_ = nullptr;
+    // The storage of a large buffer dropped, for the next large paste.
+    SpareStorage spare_;
     // The snapshots taken that are still alive somewhere, so that they can
     // let go of the buffers the document drops.
     mutable std::vector<std::weak_ptr<TextSnapshot::Held>> snapshots_;

@@ -5,6 +5,7 @@
 #include "core/text.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // Bytes the text area's text is made of: a loaded text, or text that was
@@ -28,6 +29,10 @@ public:
     const char* data() const { return bytes_.data(); }
     Offset size() const { return bytes_.size(); }
     Offset room() const { return bytes_.capacity() - bytes_.size(); }
+    Offset capacity() const { return bytes_.capacity(); }
+
+    // Gives up the storage, for a buffer that no one reads any longer.
+    Text takeBytes() && { return std::move(bytes_); }
 
     // Appends within the room, so that data() stays where it is.
     // REQUIRES: text.size() <= room().

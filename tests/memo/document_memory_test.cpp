@@ -193,3 +193,36 @@ TEST(Document, ACopyOfTheWholeTextKeepsSharingItsStorage)
     EXPECT_EQ(spans.front(), storage);
     EXPECT_EQ(textOf(whole), std::string(200'000, 'a'));
 }
+
+// A paste of a megabyte, its undo discarded by a key and the paste again once
+// wrote into fresh memory each time, which Windows faults in page by page.
+TEST(Document, APasteAfterADiscardedOneWritesIntoItsStorage)
+{
+    const std::string paste(1'000'000, 'p');
+    charcount::memo::Document document;
+    document.load(charcount::Text("small"));
+    document.replace(5, 0, paste);
+    const char* storage = document.spanAt(5).data();
+    document.undo();
+    document.replace(5, 0, "x", charcount::memo::EditKind::Typing);
+    // Takes the storage if the document freed it.
+    const charcount::Text elsewhere(paste.size(), 'e');
+    document.replace(6, 0, paste);
+    EXPECT_EQ(document.spanAt(6).data(), storage);
+    EXPECT_EQ(textOf(document), "smallx" + paste);
+}
+
+// Ctrl+C of a pasted megabyte, then its undo discarded and another paste: the
+// copy still holds the first paste.
+TEST(Document, APasteKeepsOffTheStorageOfADiscardedOneThatACopyReads)
+{
+    const std::string first(1'000'000, 'f');
+    charcount::memo::Document document;
+    document.replace(0, 0, first);
+    const charcount::memo::TextSnapshot copy = document.snapshot(0, first.size());
+    document.undo();
+    document.replace(0, 0, "x", charcount::memo::EditKind::Typing);
+    document.replace(1, 0, std::string(first.size(), 's'));
+    EXPECT_EQ(textOf(copy), first);
+    EXPECT_EQ(textOf(document), "x" + std::string(first.size(), 's'));
+}
