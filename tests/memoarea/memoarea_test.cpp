@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QTest>
 
@@ -85,22 +86,20 @@ private slots:
 
     void undoAndRedoByEveryKey_data()
     {
-        QTest::addColumn<int>("redoKey");
-        QTest::addColumn<int>("redoModifiers");
-        QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
-        QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+        QTest::addColumn<QKeySequence>("redo");
+        QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z);
+        QTest::newRow("Ctrl+Y") << QKeySequence(Qt::ControlModifier | Qt::Key_Y);
     }
     void undoAndRedoByEveryKey()
     {
-        QFETCH(int, redoKey);
-        QFETCH(int, redoModifiers);
+        QFETCH(QKeySequence, redo);
         QTest::keyClicks(area_.get(), QStringLiteral("one"));
         QTest::keyClick(area_.get(), Qt::Key_Return);
         QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(bytes(*area_), QByteArray("one"));
         QTest::keyClick(area_.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(bytes(*area_), QByteArray());
-        QTest::keyClick(area_.get(), static_cast<Qt::Key>(redoKey), Qt::KeyboardModifiers(redoModifiers));
+        QTest::keySequence(area_.get(), redo);
         QCOMPARE(bytes(*area_), QByteArray("one"));
         QCOMPARE(area_->caret(), std::size_t{3});
     }
