@@ -2,6 +2,7 @@
 // it takes them, the column Up and Down keep, the offsets it keeps across
 // changes of the text, and its edits as single undo steps.
 #include "qt_test_main.h"
+#include "ten_each_font.h"
 
 #include "memoarea/MemoEditor.h"
 #include "memoarea/screen_lines.h"
@@ -14,7 +15,6 @@
 #include <string>
 
 using charcount::Text;
-using charcount::memo::CharWidths;
 using charcount::memo::Document;
 using charcount::memo::kNoOffset;
 using charcount::memoarea::MemoEditor;
@@ -22,19 +22,7 @@ using charcount::memoarea::ScreenLines;
 
 namespace {
 
-constexpr int kLineHeight = 10;
-
-// Every character 10 wide: a viewport 50 wide inside its margins holds 5
-// characters a line.
-class TenEach final : public charcount::memoarea::LineFont {
-public:
-    TenEach() { widths_.advance.fill(10); }
-    int lineHeight() const override { return kLineHeight; }
-    const CharWidths& widths() const override { return widths_; }
-
-private:
-    CharWidths widths_;
-};
+constexpr int kLineHeight = TenEach::kLineHeight;
 
 std::string textOf(const Document& document)
 {

@@ -1,4 +1,5 @@
 #include "qt_test_main.h"
+#include "ten_each_font.h"
 
 #include "memoarea/screen_lines.h"
 
@@ -11,32 +12,13 @@
 using charcount::memoarea::ScreenLines;
 
 using charcount::Text;
-using charcount::memo::CharWidths;
 using charcount::memo::Document;
 
 namespace {
 
-// Every character 10 wide, lines 10 high: a viewport of 50 by 30 inside its
-// margins holds 5 characters a line and 3 lines.
-constexpr int kLineHeight = 10;
-
-// Every character 10 wide, lines kLineHeight high; it counts how often the
-// lines ask for the advances.
-class TenEach final : public charcount::memoarea::LineFont {
-public:
-    TenEach() { widths_.advance.fill(10); }
-    int lineHeight() const override { return kLineHeight; }
-    const CharWidths& widths() const override
-    {
-        ++widthsAsked;
-        return widths_;
-    }
-
-    mutable int widthsAsked = 0;
-
-private:
-    CharWidths widths_;
-};
+// A viewport of 50 by 30 inside its margins holds 5 characters a line and
+// 3 lines.
+constexpr int kLineHeight = TenEach::kLineHeight;
 
 } // namespace
 
