@@ -9,6 +9,7 @@
 set -u
 msi=$1
 version=$2
+. "$(dirname "$0")/form1_window.sh"
 
 fail() {
     echo "$1"
@@ -64,12 +65,7 @@ echo "the installed programs list «Подсчёт символов» $version b
 
 # The shortcut, opened as the Start menu opens it.
 wine start "$(winepath -w "$shortcut")" </dev/null >/dev/null 2>&1
-window=
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+wait_for_form1
 [ -n "$window" ] || fail "the shortcut did not start the window Form1"
 echo "the shortcut starts the window Form1"
 xdotool windowactivate --sync "$window" key alt+F4

@@ -10,6 +10,7 @@
 # Windows is not on the X desktop's bus.
 set -u
 program=$1
+. "$(dirname "$0")/form1_window.sh"
 
 fail() {
     echo "$1"
@@ -36,12 +37,7 @@ wine wineboot --init </dev/null >/dev/null 2>&1
 started=$(date +%s%N)
 wine "$program" &
 pid=$!
-window=
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+wait_for_form1
 [ -n "$window" ] || fail "the window did not appear"
 echo "the window showed after $(( ($(date +%s%N) - started) / 1000000 )) ms"
 
