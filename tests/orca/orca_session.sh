@@ -136,9 +136,9 @@ atspi() {
     /usr/bin/python3 "$here/atspi_object.py" "$@"
 }
 
-# From the text area, as the program starts: Tab to the input field, the
-# character typed there, Shift+Tab back to «Подсчитать».
-type_character_and_go_to_count() {
+# From the text area, as the program starts: Tab to the input field and the
+# character typed there.
+type_character() {
     key Tab
     expect_said 'Загрузить push button.'
     key Tab
@@ -147,6 +147,11 @@ type_character_and_go_to_count() {
     expect_said 'Символ text.'
     type_text "$1"
     expect_said "$1 "
+}
+
+# The same, then Shift+Tab back to «Подсчитать».
+type_character_and_go_to_count() {
+    type_character "$1"
     key shift+Tab
     expect_said 'Подсчитать push button.'
 }

@@ -4,14 +4,7 @@
 start_orca
 start_program
 type_text 'oo'
-key Tab
-expect_said 'Загрузить push button.'
-key Tab
-expect_said 'Подсчитать push button.'
-key Tab
-expect_said 'Символ text.'
-type_text o
-expect_said 'o '
+type_character o
 set -- $(atspi centre 'Подсчитать')
 xdotool mousemove "$1" "$2" click 1
 expect_said 'notification текст содержит 2 символов o.'

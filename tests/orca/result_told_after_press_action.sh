@@ -5,13 +5,6 @@
 start_orca
 start_program
 type_text 'ooo'
-key Tab
-expect_said 'Загрузить push button.'
-key Tab
-expect_said 'Подсчитать push button.'
-key Tab
-expect_said 'Символ text.'
-type_text o
-expect_said 'o '
+type_character o
 atspi press 'Подсчитать'
 expect_said 'notification текст содержит 3 символов o.'
